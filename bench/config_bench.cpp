@@ -1,13 +1,12 @@
-#include <benchmark/benchmark.h>
+#include "Media/Config.h"
 
+#include <benchmark/benchmark.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-#include "Media/Config.h"
 
 namespace {
 
@@ -38,7 +37,8 @@ BENCHMARK(BM_ConfigFromMemory)->Unit(benchmark::kMillisecond);
 
 void BM_ConfigFromFile(benchmark::State& state) {
     const std::string text = largeConfiguration();
-    const auto path = std::filesystem::temp_directory_path() / ("dunmoor-bench-" + std::to_string(getpid()) + ".txt");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("dunmoor-bench-" + std::to_string(getpid()) + ".txt");
     std::ofstream(path, std::ios::binary) << text;
     const dun::Util::BasicString<char> name(path.c_str());
     for (auto _ : state) {

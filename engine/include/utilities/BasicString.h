@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utilities/Throw.h"
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -8,8 +10,6 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "utilities/Throw.h"
 
 namespace dun::Util {
 
@@ -30,9 +30,9 @@ public:
     // A character array (a literal) keeps all of its bytes but the last; a pointer counts up to its
     // terminator. One constrained template takes both so that overload resolution cannot confuse them.
     template <typename Source>
-        requires(std::is_same_v<std::remove_cvref_t<Source>, std::nullptr_t> ||
-                 std::is_same_v<std::decay_t<Source>, const char*> || std::is_same_v<std::decay_t<Source>, char*>)
-    BasicString(Source&& source) {
+    requires(std::is_same_v<std::remove_cvref_t<Source>, std::nullptr_t> ||
+             std::is_same_v<std::decay_t<Source>, const char*> || std::is_same_v<std::decay_t<Source>, char*>)
+        BasicString(Source&& source) {
         using Plain = std::remove_reference_t<Source>;
         if constexpr (std::is_same_v<std::remove_cv_t<Plain>, std::nullptr_t>) {
             DUN_THROW(BasicString("Null pointer passed! [pointer=string]"));
@@ -64,7 +64,8 @@ public:
         std::memcpy(data, other.data, capacity);
     }
 
-    BasicString(BasicString&& other) noexcept : capacity(other.capacity), length(other.length), data(other.data) {
+    BasicString(BasicString&& other) noexcept
+        : capacity(other.capacity), length(other.length), data(other.data) {
         other.data = nullptr;
         other.capacity = 0;
         other.length = 0;
@@ -132,8 +133,8 @@ public:
 
     long indexOf(char c, std::uint32_t from = 0) const {
         if (from >= length) {
-            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) + ", length=" + detail::decimal<CharT>(length) +
-                      "]");
+            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) +
+                      ", length=" + detail::decimal<CharT>(length) + "]");
         }
         for (std::uint32_t p = from; p < length; ++p) {
             if (data[p] == c) {
@@ -145,7 +146,8 @@ public:
 
     long indexOf(const BasicString& s, std::uint32_t from = 0) const {
         if (static_cast<std::uint64_t>(from) + s.length > length) {
-            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) + ", length=" + detail::decimal<CharT>(length) +
+            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) +
+                      ", length=" + detail::decimal<CharT>(length) +
                       ", tofind::length=" + detail::decimal<CharT>(s.length) + "]");
         }
         for (std::uint32_t p = from; p + s.length <= length; ++p) {
@@ -158,8 +160,8 @@ public:
 
     long lastIndexOf(char c, std::uint32_t from) const {
         if (from >= length) {
-            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) + ", length=" + detail::decimal<CharT>(length) +
-                      "]");
+            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) +
+                      ", length=" + detail::decimal<CharT>(length) + "]");
         }
         for (long p = from; p >= 0; --p) {
             if (data[p] == c) {
@@ -172,7 +174,8 @@ public:
 
     long lastIndexOf(const BasicString& s, std::uint32_t from) const {
         if (static_cast<std::uint64_t>(from) + s.length > length) {
-            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) + ", length=" + detail::decimal<CharT>(length) +
+            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(from) +
+                      ", length=" + detail::decimal<CharT>(length) +
                       ", tofind::length=" + detail::decimal<CharT>(s.length) + "]");
         }
         for (long p = from; p >= 0; --p) {
@@ -188,7 +191,8 @@ public:
 
     BasicString substring(std::uint32_t start, std::uint32_t count) const {
         if (static_cast<std::uint64_t>(start) + count > length) {
-            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(start) + ", length=" + detail::decimal<CharT>(count) +
+            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(start) +
+                      ", length=" + detail::decimal<CharT>(count) +
                       ", this::length=" + detail::decimal<CharT>(length) + "]");
         }
         return BasicString(data + start, count);
@@ -196,8 +200,8 @@ public:
 
     BasicString substring(std::uint32_t start) const {
         if (start >= length) {
-            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(start) + ", length=" + detail::decimal<CharT>(length) +
-                      "]");
+            DUN_THROW(BasicString("Index out of range! [index=") + detail::decimal<CharT>(start) +
+                      ", length=" + detail::decimal<CharT>(length) + "]");
         }
         return BasicString(data + start, length - start);
     }
@@ -206,7 +210,8 @@ public:
         return prefix.length <= length && std::memcmp(data, prefix.data, prefix.length) == 0;
     }
     bool endsWith(const BasicString& suffix) const {
-        return suffix.length <= length && std::memcmp(data + length - suffix.length, suffix.data, suffix.length) == 0;
+        return suffix.length <= length &&
+               std::memcmp(data + length - suffix.length, suffix.data, suffix.length) == 0;
     }
 
     BasicString& operator+=(const BasicString& other) { return *this = *this + other; }
@@ -341,7 +346,8 @@ inline std::vector<BasicString<char>> split(const BasicString<char>& text, char 
     return splitWith(text, separator, 1);
 }
 
-inline std::vector<BasicString<char>> split(const BasicString<char>& text, const BasicString<char>& separator) {
+inline std::vector<BasicString<char>> split(const BasicString<char>& text,
+                                            const BasicString<char>& separator) {
     return splitWith(text, separator, separator.getLength());
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
-#include <cstddef>
-#include <type_traits>
-
 #include "utilities/BasicString.h"
 #include "utilities/StringConvert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <type_traits>
 
 namespace dun::Util {
 
@@ -20,17 +20,19 @@ template <typename T, std::size_t N> struct Vector {
     constexpr Vector() = default;
 
     template <typename... Values>
-        requires(sizeof...(Values) == N && N > 1 && (std::is_arithmetic_v<Values> && ...))
-    constexpr Vector(Values... values) : elements{static_cast<T>(values)...} {}
+    requires(sizeof...(Values) == N && N > 1 &&
+             (std::is_arithmetic_v<Values> && ...)) constexpr Vector(Values... values)
+        : elements{static_cast<T>(values)...} {}
 
     template <typename Value>
-        requires(N == 1 && std::is_arithmetic_v<Value>)
-    constexpr explicit Vector(Value value) : elements{static_cast<T>(value)} {}
+    requires(N == 1 && std::is_arithmetic_v<Value>) constexpr explicit Vector(Value value)
+        : elements{static_cast<T>(value)} {}
 
     // Integer vectors widen to float ones implicitly; every other conversion is spelled out.
     template <typename U>
-        requires(!std::is_same_v<U, T>)
-    constexpr explicit(!(std::is_floating_point_v<T> && std::is_integral_v<U>)) Vector(const Vector<U, N>& other) {
+    requires(!std::is_same_v<U, T>) constexpr explicit(!(std::is_floating_point_v<T> &&
+                                                         std::is_integral_v<U>))
+        Vector(const Vector<U, N>& other) {
         for (std::size_t i = 0; i < N; ++i) {
             elements[i] = static_cast<T>(other.elements[i]);
         }
@@ -46,8 +48,8 @@ template <typename T, std::size_t N> struct Vector {
             try {
                 value = toDecimal<double>(number);
             } catch (const std::exception&) {
-                DUN_THROW("Could not convert String to Vector, invalid number value! [String=" + text + "][value=" +
-                          number + "]");
+                DUN_THROW("Could not convert String to Vector, invalid number value! [String=" + text +
+                          "][value=" + number + "]");
             }
             elements[i] = fromNumber(value);
         }
@@ -132,7 +134,8 @@ private:
         if constexpr (std::is_integral_v<T>) {
             constexpr double lowest = static_cast<double>(std::numeric_limits<T>::lowest());
             constexpr double highest = static_cast<double>(std::numeric_limits<T>::max());
-            return static_cast<T>(std::trunc(std::clamp(static_cast<double>(static_cast<float>(value)), lowest, highest)));
+            return static_cast<T>(
+                std::trunc(std::clamp(static_cast<double>(static_cast<float>(value)), lowest, highest)));
         } else {
             return static_cast<T>(static_cast<float>(value));
         }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "utilities/BasicString.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <type_traits>
-
 #include <fmt/format.h>
-
-#include "utilities/BasicString.h"
+#include <type_traits>
 
 namespace dun::Util {
 
@@ -47,7 +46,8 @@ template <typename T> BasicString<char> toString(T value, IntegralBase base = In
         // Digits from the least significant end; the magnitude is taken unsigned so the minimum fits.
         using Unsigned = std::make_unsigned_t<T>;
         const bool negative = value < 0;
-        Unsigned magnitude = negative ? Unsigned(0) - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
+        Unsigned magnitude =
+            negative ? Unsigned(0) - static_cast<Unsigned>(value) : static_cast<Unsigned>(value);
         char buffer[24];
         int position = 24;
         do {
@@ -70,7 +70,11 @@ template <typename T> BasicString<char> toString(T value, IntegralBase base = In
 }
 
 // Decimal numbers in messages, in the shortest general form ("{:g}").
-inline BasicString<char> toString(double value) { return BasicString<char>(fmt::format("{:g}", value)); }
-inline BasicString<char> toString(float value) { return toString(static_cast<double>(value)); }
+inline BasicString<char> toString(double value) {
+    return BasicString<char>(fmt::format("{:g}", value));
+}
+inline BasicString<char> toString(float value) {
+    return toString(static_cast<double>(value));
+}
 
 } // namespace dun::Util

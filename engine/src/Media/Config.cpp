@@ -21,7 +21,9 @@ Config::String trimBlanks(const char* begin, const char* end) {
 
 } // namespace
 
-Config::Config() { sections[String()]; }
+Config::Config() {
+    sections[String()];
+}
 
 void Config::fileToConfig(const String& path) {
     std::error_code ignored;
@@ -104,11 +106,17 @@ void Config::parseLines(const std::vector<String>& lines) {
     }
 }
 
-Config::Section& Config::operator[](const String& section) { return sections[section]; }
+Config::Section& Config::operator[](const String& section) {
+    return sections[section];
+}
 
-bool Config::hasSection(const String& section) const { return sections.contains(section); }
+bool Config::hasSection(const String& section) const {
+    return sections.contains(section);
+}
 
-bool Config::hasKey(const String& section, const String& key) { return sections[section].contains(key); }
+bool Config::hasKey(const String& section, const String& key) {
+    return sections[section].contains(key);
+}
 
 std::vector<Config::String> Config::getSectionNames() const {
     std::vector<String> names;

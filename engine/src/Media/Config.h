@@ -1,10 +1,10 @@
 #pragma once
 
+#include "utilities/BasicString.h"
+
 #include <cstdint>
 #include <map>
 #include <vector>
-
-#include "utilities/BasicString.h"
 
 namespace dun::Media {
 

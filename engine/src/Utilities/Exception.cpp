@@ -1,8 +1,8 @@
 #include "Utilities/Exception.h"
 
-#include <new>
-
 #include "utilities/StringConvert.h"
+
+#include <new>
 
 namespace dun::Util {
 
@@ -25,9 +25,12 @@ Exception& Exception::operator=(const Exception& other) {
 
 Exception::~Exception() = default;
 
-const char* Exception::what() const noexcept { return text ? text->c_str() : ""; }
+const char* Exception::what() const noexcept {
+    return text ? text->c_str() : "";
+}
 
-void throwException(const BasicString<char>& message, const char* file, const char* function, std::uint32_t line) {
+void throwException(const BasicString<char>& message, const char* file, const char* function,
+                    std::uint32_t line) {
     throw Exception(message, BasicString<char>(file), BasicString<char>(function), line);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "utilities/BasicString.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
-
-#include "utilities/BasicString.h"
 
 namespace dun::Util {
 
@@ -12,8 +12,8 @@ namespace dun::Util {
 // "message\n[File=file]\n[Function=function]\n[Line=line]\n".
 class Exception : public std::exception {
 public:
-    Exception(const BasicString<char>& message, const BasicString<char>& file, const BasicString<char>& function,
-              std::uint32_t line);
+    Exception(const BasicString<char>& message, const BasicString<char>& file,
+              const BasicString<char>& function, std::uint32_t line);
     Exception(const Exception& other);
     Exception& operator=(const Exception& other);
     ~Exception() override;

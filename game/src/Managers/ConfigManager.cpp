@@ -14,14 +14,15 @@ BasicString<char> getStringOrThrow(dun::Media::Config& config, const BasicString
     return found->second;
 }
 
-float getNumberOrThrow(dun::Media::Config& config, const BasicString<char>& section, const BasicString<char>& key,
-                       const BasicString<char>& context) {
+float getNumberOrThrow(dun::Media::Config& config, const BasicString<char>& section,
+                       const BasicString<char>& key, const BasicString<char>& context) {
     const BasicString<char> value = getStringOrThrow(config, section, key, context);
     float number = 0;
     try {
         number = dun::Util::toDecimal<float>(value);
     } catch (const std::exception&) {
-        DUN_THROW("\"" + key + "\" is not a valid number! [section=" + section + "][value=" + value + "]" + context);
+        DUN_THROW("\"" + key + "\" is not a valid number! [section=" + section + "][value=" + value + "]" +
+                  context);
     }
     return number;
 }

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "Media/Config.h"
 
+#include "Utilities/Exception.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "Media/Config.h"
-#include "Utilities/Exception.h"
-#include "support/TempDir.h"
 
 using dun::Media::Config;
 using String = dun::Util::BasicString<char>;
@@ -45,7 +45,8 @@ TEST(ConfigParser, LinesFromMemory) {
          "; colours\ntop = 1\n[Skins]\nwalk = { 0, 1 }  ; not a comment\n[Skins] note = ignored",
          {{"", {{"top", "1"}}}, {"Skins", {{"walk", "{ 0, 1 }  ; not a comment"}}}}},
         {"later value of repeated key wins", "a=1\na=2", {{"", {{"a", "2"}}}}},
-        {"repeated header merges", "[S]\na=1\n[T]\nb=2\n[S]\nc=3\na=4",
+        {"repeated header merges",
+         "[S]\na=1\n[T]\nb=2\n[S]\nc=3\na=4",
          {{"", {}}, {"S", {{"a", "4"}, {"c", "3"}}}, {"T", {{"b", "2"}}}}},
         {"comment after equals is value", "key = value ; text", {{"", {{"key", "value ; text"}}}}},
         {"comment lines store nothing", "; key = value\nkey ; = value", {{"", {}}}},
@@ -57,7 +58,8 @@ TEST(ConfigParser, LinesFromMemory) {
         {"NUL ends a line", std::string("a=1\0b=2", 7), {{"", {{"a", "1"}, {"b", "2"}}}}},
         {"one-byte final line", "x=1\n=", {{"", {{"x", "1"}, {"", ""}}}}},
         {"CR as last byte", "a=1\r", {{"", {{"a", "1"}}}}},
-        {"case-sensitive sections", "[Skins]\na=1\n[skins]\nb=2",
+        {"case-sensitive sections",
+         "[Skins]\na=1\n[skins]\nb=2",
          {{"", {}}, {"Skins", {{"a", "1"}}}, {"skins", {{"b", "2"}}}}},
         {"first ']' names the section", "[a]b]\nk=v", {{"", {}}, {"a", {{"k", "v"}}}}},
         {"unclosed header keeps the section", "[A]\n[B\nk=v", {{"", {}}, {"A", {{"k", "v"}}}}},
@@ -93,7 +95,8 @@ TEST(ConfigParser, UnopenableFileThrowsAndChangesNothing) {
             ADD_FAILURE() << path;
         } catch (const dun::Util::Exception& e) {
             const std::string text = e.what();
-            EXPECT_EQ(text.substr(0, text.find('\n')), "Config error, could not open file! [file=" + path + "]");
+            EXPECT_EQ(text.substr(0, text.find('\n')),
+                      "Config error, could not open file! [file=" + path + "]");
             EXPECT_NE(text.find("[File=src/Media/Config.cpp]"), std::string::npos);
         }
     }
@@ -103,9 +106,9 @@ TEST(ConfigParser, UnopenableFileThrowsAndChangesNothing) {
 TEST(ConfigParser, AccessorsCreateWhereTheyShould) {
     Config config;
     EXPECT_FALSE(config.hasSection(String("A")));
-    EXPECT_FALSE(config.hasSection(String("A")));  // asking does not create
+    EXPECT_FALSE(config.hasSection(String("A"))); // asking does not create
     EXPECT_FALSE(config.hasKey(String("B"), String("k")));
-    EXPECT_TRUE(config.hasSection(String("B")));  // hasKey reaches the section with the creating access
+    EXPECT_TRUE(config.hasSection(String("B"))); // hasKey reaches the section with the creating access
     config[String("C")][String("k")];
     EXPECT_TRUE(config.hasKey(String("C"), String("k")));
     EXPECT_EQ(config[String("C")][String("k")].toStdString(), "");

@@ -1,9 +1,8 @@
-#include <gtest/gtest.h>
+#include "Utilities/Exception.h"
 
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
-
-#include "Utilities/Exception.h"
 
 using dun::Util::Exception;
 using String = dun::Util::BasicString<char>;
@@ -34,8 +33,9 @@ TEST(Exception, ThrowMacroNamesFileFunctionAndLine) {
     EXPECT_EQ(text.substr(0, text.find('\n')), "Something failed! [key=value]");
     EXPECT_NE(text.find("[File="), std::string::npos);
     EXPECT_NE(text.find("ExceptionTest.cpp]"), std::string::npos);
-    EXPECT_NE(text.find("[Function=virtual void Exception_ThrowMacroNamesFileFunctionAndLine_Test::TestBody()]"),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("[Function=virtual void Exception_ThrowMacroNamesFileFunctionAndLine_Test::TestBody()]"),
+        std::string::npos);
     EXPECT_NE(text.find("[Line=" + std::to_string(line) + "]\n"), std::string::npos);
 }
 
@@ -44,6 +44,7 @@ TEST(Exception, EngineFilesAreNamedFromTheEngineRoot) {
         String("abc")[9];
         FAIL();
     } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("[File=include/utilities/BasicString.h]"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("[File=include/utilities/BasicString.h]"), std::string::npos)
+            << e.what();
     }
 }

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "utilities/BasicString.h"
 
+#include "Utilities/Exception.h"
+
+#include <gtest/gtest.h>
 #include <map>
 #include <string>
 #include <vector>
-
-#include "Utilities/Exception.h"
-#include "utilities/BasicString.h"
 
 using dun::Util::BasicString;
 using String = BasicString<char>;
@@ -38,15 +38,15 @@ TEST(BasicString, ConstructionKeepsCapacityOneAboveLength) {
     EXPECT_EQ(empty.getLength(), 0u);
     EXPECT_EQ(empty[0], '\0');
 
-    const String literal("a\0b");  // a literal keeps every byte but its terminator
+    const String literal("a\0b"); // a literal keeps every byte but its terminator
     EXPECT_EQ(literal.getLength(), 3u);
     EXPECT_EQ(literal.getCapacity(), 4u);
 
-    const char* pointer = "a\0b";  // a pointer stops at the first terminator
+    const char* pointer = "a\0b"; // a pointer stops at the first terminator
     EXPECT_EQ(String(pointer).getLength(), 1u);
     EXPECT_EQ(String("abcdef", 3).toStdString(), "abc");
 
-    char buffer[16] = "hi";  // a partly filled buffer is not read past its terminator
+    char buffer[16] = "hi"; // a partly filled buffer is not read past its terminator
     EXPECT_EQ(String(buffer).getLength(), 2u);
 
     const String joined = String("ab") + "cd" + 'e';
@@ -61,7 +61,7 @@ TEST(BasicString, CopiesAndMovesOwnTheirBuffers) {
     b[0] = 'j';
     EXPECT_EQ(a.toStdString(), "hello");
 
-    String c("short");  // equal capacity: the target's buffer is kept
+    String c("short"); // equal capacity: the target's buffer is kept
     c = b;
     EXPECT_EQ(c.toStdString(), "jello");
     String d("a much longer text");
@@ -86,7 +86,7 @@ TEST(BasicString, NullPointerIsRefused) {
 
 TEST(BasicString, RangeChecksReportPositions) {
     const String s("abc");
-    EXPECT_EQ(s[3], '\0');  // the terminator may be read
+    EXPECT_EQ(s[3], '\0'); // the terminator may be read
     EXPECT_EQ(messageOf([&] { s[4]; }), "Index out of range! [index=4, capacity=4]");
     EXPECT_EQ(messageOf([&] { s.indexOf('a', 3); }), "Index out of range! [index=3, length=3]");
     EXPECT_EQ(messageOf([&] { String().indexOf('x', 0); }), "Index out of range! [index=0, length=0]");
@@ -95,7 +95,8 @@ TEST(BasicString, RangeChecksReportPositions) {
               "Index out of range! [index=2, length=3, tofind::length=2]");
     EXPECT_EQ(messageOf([&] { s.lastIndexOf(String("abcd"), 0); }),
               "Index out of range! [index=0, length=3, tofind::length=4]");
-    EXPECT_EQ(messageOf([&] { s.substring(2, 2); }), "Index out of range! [index=2, length=2, this::length=3]");
+    EXPECT_EQ(messageOf([&] { s.substring(2, 2); }),
+              "Index out of range! [index=2, length=2, this::length=3]");
     EXPECT_EQ(messageOf([&] { s.substring(3); }), "Index out of range! [index=3, length=3]");
 }
 
@@ -108,7 +109,7 @@ TEST(BasicString, Searches) {
     EXPECT_EQ(s.lastIndexOf('a', 2), 0);
     EXPECT_EQ(s.lastIndexOf('x', 5), -1);
     EXPECT_EQ(s.indexOf(String("abcabc"), 0), 0);
-    EXPECT_EQ(s.indexOf(String("bc"), 4), 4);  // from + length == text length is allowed
+    EXPECT_EQ(s.indexOf(String("bc"), 4), 4); // from + length == text length is allowed
     EXPECT_EQ(s.indexOf(String("ca"), 0), 2);
     EXPECT_EQ(s.lastIndexOf(String("bc"), 4), 4);
     EXPECT_EQ(s.lastIndexOf(String("bc"), 3), 1);
@@ -124,10 +125,12 @@ TEST(BasicString, Trim) {
         {"", ""},
         {"  a b  ", "a b"},
         {"\t\r\n", ""},
-        {"\xC8x", "x"},  // bytes from 128 up count as blanks
+        {"\xC8x", "x"}, // bytes from 128 up count as blanks
         {"x", "x"},
         {" ", ""},
-        {"\x7F" "a\x01", "a"},
+        {"\x7F"
+         "a\x01",
+         "a"},
         {"ab", "ab"},
     };
     for (const auto& c : cases) {
@@ -140,12 +143,12 @@ TEST(BasicString, EqualityAndOrdering) {
     EXPECT_TRUE(String("abc") == String("abc"));
     EXPECT_FALSE(String("abc") == String("abd"));
     EXPECT_FALSE(String("ab") == String("abc"));
-    EXPECT_TRUE(String("a\0x") == String("a\0y"));  // a shared zero byte ends the comparison as equal
+    EXPECT_TRUE(String("a\0x") == String("a\0y")); // a shared zero byte ends the comparison as equal
 
     EXPECT_TRUE(String("Floor10") < String("Floor2"));
-    EXPECT_TRUE(String("ab") < String("abc"));  // a prefix first
-    EXPECT_TRUE(String("B") < String("a"));     // case-sensitive by byte value
-    EXPECT_TRUE(String("\xC8") < String("a"));  // bytes are signed: 200 sorts before ASCII
+    EXPECT_TRUE(String("ab") < String("abc")); // a prefix first
+    EXPECT_TRUE(String("B") < String("a"));    // case-sensitive by byte value
+    EXPECT_TRUE(String("\xC8") < String("a")); // bytes are signed: 200 sorts before ASCII
     EXPECT_FALSE(String("abc") < String("abc"));
 
     std::map<String, int> keyed{{String("b"), 2}, {String(""), 0}, {String("a"), 1}};

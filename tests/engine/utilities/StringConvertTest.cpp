@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
-
-#include <limits>
-#include <string>
+#include "utilities/StringConvert.h"
 
 #include "Utilities/Exception.h"
 #include "utilities/BasicVector.h"
-#include "utilities/StringConvert.h"
+
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
 
 using namespace dun::Util;
 using String = BasicString<char>;
@@ -28,14 +28,16 @@ TEST(StringConvert, ToIntegral) {
     const struct {
         const char* text;
         long long value;
-    } cases[] = {{"42", 42}, {" 42abc", 42}, {"-7", -7}, {"+3", 3}, {"\t 0", 0}, {"9223372036854775807", 9223372036854775807LL}};
+    } cases[] = {{"42", 42}, {" 42abc", 42}, {"-7", -7},
+                 {"+3", 3},  {"\t 0", 0},    {"9223372036854775807", 9223372036854775807LL}};
     for (const auto& c : cases) {
         EXPECT_EQ(toIntegral<long long>(String(c.text)), c.value) << c.text;
     }
     EXPECT_EQ(toIntegral<int>(String("12")), 12);
     for (const char* bad : {"abc", "", " ", "-", "9223372036854775808"}) {
         EXPECT_EQ(firstLine([&] { toIntegral<int>(String(bad)); }),
-                  "Failed to convert string to integral! Invalid argument. [string=" + std::string(bad) + "]");
+                  "Failed to convert string to integral! Invalid argument. [string=" + std::string(bad) +
+                      "]");
     }
 }
 

@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "Managers/ConfigManager.h"
 
+#include "Utilities/Exception.h"
+
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "Managers/ConfigManager.h"
-#include "Utilities/Exception.h"
 
 using dun::Media::Config;
 using String = dun::Util::BasicString<char>;
