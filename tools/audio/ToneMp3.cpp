@@ -60,19 +60,18 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<std::int16_t>& samples, in
     lame_set_bWriteVbrTag(flags.get(), 1);
     if (lame_init_params(flags.get()) < 0) {
         throw std::runtime_error("The MP3 encoder refused " + std::to_string(sampleRate) + " Hz, " +
-                                 std::to_string(channels) + " channels, " + std::to_string(kilobitsPerSecond) +
-                                 " kbit/s");
+                                 std::to_string(channels) + " channels, " +
+                                 std::to_string(kilobitsPerSecond) + " kbit/s");
     }
 
     const int frames = static_cast<int>(samples.size() / static_cast<std::size_t>(channels));
     // The encoder's own bound for its output: 1.25 × samples + 7200 bytes.
     std::vector<std::uint8_t> mp3(static_cast<std::size_t>(1.25 * frames) + 7200);
     std::vector<std::int16_t> input(samples);
-    int written = channels == 1
-                      ? lame_encode_buffer(flags.get(), input.data(), input.data(), frames, mp3.data(),
-                                           static_cast<int>(mp3.size()))
-                      : lame_encode_buffer_interleaved(flags.get(), input.data(), frames, mp3.data(),
-                                                       static_cast<int>(mp3.size()));
+    int written = channels == 1 ? lame_encode_buffer(flags.get(), input.data(), input.data(), frames,
+                                                     mp3.data(), static_cast<int>(mp3.size()))
+                                : lame_encode_buffer_interleaved(flags.get(), input.data(), frames,
+                                                                 mp3.data(), static_cast<int>(mp3.size()));
     if (written < 0) {
         throw std::runtime_error("MP3 encoding failed with code " + std::to_string(written));
     }

@@ -18,6 +18,7 @@ std::vector<std::uint8_t> encodeMp3(const std::vector<std::int16_t>& samples, in
                                     int kilobitsPerSecond = 128);
 
 // A tone straight to MP3.
-std::vector<std::uint8_t> makeToneMp3(double frequency, double seconds, int sampleRate = 44100, int channels = 1);
+std::vector<std::uint8_t> makeToneMp3(double frequency, double seconds, int sampleRate = 44100,
+                                      int channels = 1);
 
 } // namespace dun::Tools

@@ -9,11 +9,8 @@ namespace dun::Audio {
 
 namespace {
 
-void throwOnALError(const char* message) {
-    const ALenum error = alGetError();
-    if (error != AL_NO_ERROR) {
-        DUN_THROW(Util::BasicString<char>(message) + "[ALerrorcode=" + Util::toString(error) + "]");
-    }
+Util::BasicString<char> withCode(const char* message, ALenum error) {
+    return Util::BasicString<char>(message) + "[ALerrorcode=" + Util::toString(error) + "]";
 }
 
 } // namespace
@@ -21,7 +18,9 @@ void throwOnALError(const char* message) {
 Source::Source() {
     ALuint created = 0;
     alGenSources(1, &created);
-    throwOnALError("Failed to create source! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to create source! ", error));
+    }
     name = created;
     alSourcei(name, AL_BUFFER, 0);
     alSourcei(name, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
@@ -44,29 +43,39 @@ Source::~Source() {
 void Source::setPosition(float x, float y, float z) {
     position = {x, y, z};
     alSourcefv(name, AL_POSITION, position.data());
-    throwOnALError("Failed to set position! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to set position! ", error));
+    }
 }
 
 void Source::setLooping(bool looping) {
     this->looping = looping;
     alSourcei(name, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
-    throwOnALError("Failed to toggle looping! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to toggle looping! ", error));
+    }
 }
 
 void Source::play() {
     alSourcePlay(name);
-    throwOnALError("Failed to play source! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to play source! ", error));
+    }
 }
 
 void Source::stop() {
     alSourceStop(name);
-    throwOnALError("Failed to stop source! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to stop source! ", error));
+    }
 }
 
 Source::State Source::getState() const {
     ALint state = AL_INITIAL;
     alGetSourcei(name, AL_SOURCE_STATE, &state);
-    throwOnALError("Failed to get source state! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to get source state! ", error));
+    }
     switch (state) {
     case AL_PLAYING:
         return State::Playing;
@@ -93,7 +102,9 @@ void Source::queue(Buffer& buffer) {
 void Source::unqueue(Buffer& buffer) {
     ALuint bufferName = buffer.getName();
     alSourceUnqueueBuffers(name, 1, &bufferName);
-    throwOnALError("Failed to un-queue buffer! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to un-queue buffer! ", error));
+    }
     const auto found = std::find_if(queuedBuffers.begin(), queuedBuffers.end(),
                                     [bufferName](const Buffer* b) { return b->getName() == bufferName; });
     if (found != queuedBuffers.end()) {
@@ -104,7 +115,25 @@ void Source::unqueue(Buffer& buffer) {
 Buffer* Source::getCurrBuffer() const {
     ALint current = 0;
     alGetSourcei(name, AL_BUFFER, &current);
-    throwOnALError("Failed to get current buffer! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to get current buffer! ", error));
+    }
+    if (current == 0 && !queuedBuffers.empty()) {
+        // OpenAL Soft answers 0 for a voice fed from a queue; there the buffer playing is the first one
+        // not yet processed.
+        ALint processed = 0;
+        alGetSourcei(name, AL_BUFFERS_PROCESSED, &processed);
+        if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+            DUN_THROW(withCode("Failed to get current buffer! ", error));
+        }
+        const State state = getState();
+        if (state != State::Playing && state != State::Paused) {
+            return nullptr;
+        }
+        return processed >= 0 && static_cast<std::size_t>(processed) < queuedBuffers.size()
+                   ? queuedBuffers[static_cast<std::size_t>(processed)]
+                   : nullptr;
+    }
     for (Buffer* buffer : queuedBuffers) {
         if (static_cast<ALint>(buffer->getName()) == current) {
             return buffer;
@@ -116,7 +145,9 @@ Buffer* Source::getCurrBuffer() const {
 void Source::detachBuffers() {
     queuedBuffers.clear();
     alSourcei(name, AL_BUFFER, 0);
-    throwOnALError("Failed to detach buffers! ");
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to detach buffers! ", error));
+    }
 }
 
 } // namespace dun::Audio

@@ -34,7 +34,9 @@ void initialiseLibrary() {
 Audio::Format toFormat(int channels, int encoding) {
     // OpenAL's 8-bit formats are unsigned, its 16-bit formats signed.
     if (encoding == MPG123_ENC_UNSIGNED_8) {
-        return channels == 1 ? Audio::Format::MONO_8 : channels == 2 ? Audio::Format::STEREO_8 : Audio::Format(-1);
+        return channels == 1   ? Audio::Format::MONO_8
+               : channels == 2 ? Audio::Format::STEREO_8
+                               : Audio::Format(-1);
     }
     if (encoding == MPG123_ENC_SIGNED_16) {
         return channels == 1   ? Audio::Format::MONO_16
@@ -71,8 +73,9 @@ private:
     Audio::Source& source;
 };
 
-void feedSource(const std::vector<std::uint8_t>& bytes, Audio::Source& source, const std::atomic<bool>& stopFlag,
-                mp3Instance& instance, std::array<Audio::Buffer, 4>& buffers) {
+void feedSource(const std::vector<std::uint8_t>& bytes, Audio::Source& source,
+                const std::atomic<bool>& stopFlag, mp3Instance& instance,
+                std::array<Audio::Buffer, 4>& buffers) {
     Audio::Format format = Audio::Format(-1);
     std::uint32_t frequency = 0;
     std::size_t next = 0;
@@ -80,7 +83,8 @@ void feedSource(const std::vector<std::uint8_t>& bytes, Audio::Source& source, c
     bool endedEarly = false;
     for (std::size_t offset = 0; offset < bytes.size(); offset += inputPieceSize) {
         const std::size_t count = std::min(inputPieceSize, bytes.size() - offset);
-        const std::vector<std::uint8_t> pcm = mp3BufferPCM(instance, bytes.data() + offset, count, format, frequency);
+        const std::vector<std::uint8_t> pcm =
+            mp3BufferPCM(instance, bytes.data() + offset, count, format, frequency);
         if (pcm.empty()) {
             continue;
         }
@@ -111,6 +115,10 @@ void feedSource(const std::vector<std::uint8_t>& bytes, Audio::Source& source, c
         buffer.resetData(pcm.data(), static_cast<std::uint32_t>(pcm.size()), format, frequency);
         source.queue(buffer);
         next = (next + 1) % buffers.size();
+    }
+    // Bytes with no MPEG frame in them at all (a text file, noise) are a broken sound, not a silent one.
+    if (!endedEarly && pcmPieces == 0 && !bytes.empty() && !stopFlag) {
+        throwDecoderError("No MPEG audio frames found.");
     }
     // A short sound gives PCM in fewer than three pieces and was never started: start it now that its
     // last piece is queued, so short effects play.
@@ -148,8 +156,9 @@ mp3Instance::~mp3Instance() {
     mpg123_delete(handle);
 }
 
-std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t* bytes, std::size_t byteCount,
-                                       Audio::Format& format, std::uint32_t& frequency) {
+std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t* bytes,
+                                       std::size_t byteCount, Audio::Format& format,
+                                       std::uint32_t& frequency) {
     mpg123_handle* handle = instance.getHandle();
     std::vector<std::uint8_t> pcm;
     std::size_t done = 0;

@@ -28,8 +28,9 @@ private:
 
 // Feeds the bytes to the decoder and returns all PCM it can produce now (possibly none). A new output
 // format found on the way is written to format and frequency.
-std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t* bytes, std::size_t byteCount,
-                                       Audio::Format& format, std::uint32_t& frequency);
+std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t* bytes,
+                                       std::size_t byteCount, Audio::Format& format,
+                                       std::uint32_t& frequency);
 
 // Plays the whole MP3 through the source, decoding 1024-byte pieces into four buffers in turn; returns
 // when the sound has played out, or soon after the stop flag is set or the source is stopped.

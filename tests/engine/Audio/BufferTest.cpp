@@ -73,14 +73,16 @@ TEST_F(AudioBuffer, ResetDataFailures) {
         std::uint32_t byteCount;
         std::string message;
     } cases[] = {
-        {"format 9", &moved, static_cast<Format>(9), 400, "Failed to reset buffer! Unknown format. [format=UNKNOWN]\n"},
+        {"format 9", &moved, static_cast<Format>(9), 400,
+         "Failed to reset buffer! Unknown format. [format=UNKNOWN]\n"},
         {"moved-from buffer", &buffer, Format::MONO_16, 400, "Buffer is invalid!\n"},
         // Half a 16-bit stereo frame: OpenAL answers AL_INVALID_VALUE.
         {"partial frame", &moved, Format::STEREO_16, 3, "Failed to reset buffer data! [ALerrorcode=40963]\n"},
     };
     for (const auto& c : cases) {
-        EXPECT_THAT(test::exceptionText([&] { c.target->resetData(pcm.data(), c.byteCount, c.format, 44100); }),
-                    StartsWith(c.message + "[File=src/Audio/Buffer.cpp]"))
+        EXPECT_THAT(
+            test::exceptionText([&] { c.target->resetData(pcm.data(), c.byteCount, c.format, 44100); }),
+            StartsWith(c.message + "[File=src/Audio/Buffer.cpp]"))
             << c.name;
     }
     // Nothing is left behind: the buffer still takes good data.
