@@ -127,7 +127,7 @@ TEST_F(Mp3Stream, PlaysAToneThroughAndLeavesTheSourceReusable) {
     stream.join();
     expectSourceReleased(source);
     // The same source takes the next sound, a short one that yields PCM in fewer than three pieces.
-    dun::Media::mp3DataStream(dun::Tools::makeToneMp3(660.0, 0.1), source, stopFlag);
+    dun::Media::mp3DataStream(dun::Tools::makeToneMp3(660.0, 0.03), source, stopFlag);
     expectSourceReleased(source);
 }
 
