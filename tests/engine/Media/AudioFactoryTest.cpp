@@ -70,9 +70,12 @@ protected:
     // Waits until the stream has filled all four buffers and started: from then on it waits for the source.
     void waitUntilStreamWaits(const Source& source) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!(source.getState() == Source::State::Playing && source.getQueuedBuffers().size() == 4) &&
+        // Asked through OpenAL, which serialises the calls; the queued list belongs to the stream thread.
+        ALint queued = 0;
+        while (!(source.getState() == Source::State::Playing && queued == 4) &&
                std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            alGetSourcei(source.getName(), AL_BUFFERS_QUEUED, &queued);
         }
         ASSERT_EQ(source.getState(), Source::State::Playing);
     }
