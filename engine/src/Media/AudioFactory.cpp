@@ -17,8 +17,8 @@ constexpr std::size_t inputPieceSize = 1024;
 constexpr std::size_t outputStepSize = 4096;
 constexpr auto pollInterval = std::chrono::milliseconds(10);
 
-[[noreturn]] void throwDecoderError(const char* message) {
-    DUN_THROW("MP3 decoder error! [error=" + Util::BasicString<char>(message ? message : "") + "]");
+Util::BasicString<char> decoderError(const char* message) {
+    return "MP3 decoder error! [error=" + Util::BasicString<char>(message ? message : "") + "]";
 }
 
 void initialiseLibrary() {
@@ -26,7 +26,7 @@ void initialiseLibrary() {
     std::call_once(once, [] {
         const int result = mpg123_init();
         if (result != MPG123_OK) {
-            throwDecoderError(mpg123_plain_strerror(result));
+            DUN_THROW(decoderError(mpg123_plain_strerror(result)));
         }
     });
 }
@@ -51,7 +51,7 @@ void readFormat(mpg123_handle* handle, Audio::Format& format, std::uint32_t& fre
     int channels = 0;
     int encoding = 0;
     if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
-        throwDecoderError(mpg123_strerror(handle));
+        DUN_THROW(decoderError(mpg123_strerror(handle)));
     }
     frequency = static_cast<std::uint32_t>(rate);
     format = toFormat(channels, encoding);
@@ -118,7 +118,7 @@ void feedSource(const std::vector<std::uint8_t>& bytes, Audio::Source& source,
     }
     // Bytes with no MPEG frame in them at all (a text file, noise) are a broken sound, not a silent one.
     if (!endedEarly && pcmPieces == 0 && !bytes.empty() && !stopFlag) {
-        throwDecoderError("No MPEG audio frames found.");
+        DUN_THROW(decoderError("No MPEG audio frames found."));
     }
     // A short sound gives PCM in fewer than three pieces and was never started: start it now that its
     // last piece is queued, so short effects play.
@@ -137,7 +137,7 @@ mp3Instance::mp3Instance() {
     int result = MPG123_OK;
     mpg123_handle* created = mpg123_new(nullptr, &result);
     if (created == nullptr) {
-        throwDecoderError(mpg123_plain_strerror(result));
+        DUN_THROW(decoderError(mpg123_plain_strerror(result)));
     }
     // Only signed 16-bit output: it maps straight onto OpenAL's 16-bit formats at every rate.
     // Quiet, because the decoder's notes on damaged frames would otherwise go to standard error.
@@ -167,7 +167,7 @@ std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t
         readFormat(handle, format, frequency);
     }
     if (result == MPG123_ERR) {
-        throwDecoderError(mpg123_strerror(handle));
+        DUN_THROW(decoderError(mpg123_strerror(handle)));
     }
     std::array<std::uint8_t, outputStepSize> step;
     while (true) {
@@ -177,7 +177,7 @@ std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t
         if (result == MPG123_NEW_FORMAT) {
             readFormat(handle, format, frequency);
         } else if (result == MPG123_ERR) {
-            throwDecoderError(mpg123_strerror(handle));
+            DUN_THROW(decoderError(mpg123_strerror(handle)));
         } else if (result != MPG123_OK) {
             // MPG123_NEED_MORE, or the end of the stream.
             break;
