@@ -78,12 +78,6 @@ void Canvas::addSprite(const Sprite* sprite) {
     }
 }
 
-void Canvas::addSprites(std::span<Sprite* const> sprites) {
-    for (const Sprite* sprite : sprites) {
-        addSprite(sprite);
-    }
-}
-
 void Canvas::addSprites(std::span<const Sprite* const> sprites) {
     for (const Sprite* sprite : sprites) {
         addSprite(sprite);

@@ -53,7 +53,6 @@ public:
 
     // Null pointers are ignored everywhere.
     void addSprite(const Sprite* sprite);
-    void addSprites(std::span<Sprite* const> sprites);
     void addSprites(std::span<const Sprite* const> sprites);
     // Lays out the glyphs (writing the text's width and height) and appends the text.
     void addText(Text* text);
