@@ -44,7 +44,9 @@ GlContext::GlContext() {
     }
 }
 
-void GlContext::makeCurrent() const { SDL_GL_MakeCurrent(sdlWindow, static_cast<SDL_GLContext>(sdlContext)); }
+void GlContext::makeCurrent() const {
+    SDL_GL_MakeCurrent(sdlWindow, static_cast<SDL_GLContext>(sdlContext));
+}
 
 std::vector<Pixel> readPixels(std::uint32_t frameBuffer, int width, int height) {
     std::vector<Pixel> bottomUp(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));

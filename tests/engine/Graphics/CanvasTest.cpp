@@ -113,9 +113,10 @@ TEST(Canvas, ItemsKeepInsertionOrderAndNullsAreIgnored) {
     canvas.addRectangle(nullptr);
     canvas.addLine(nullptr);
     using K = Canvas::Kind;
-    EXPECT_EQ(canvas.getKinds(), (std::vector<K>{K::Sprite, K::Rectangle, K::Sprite, K::Sprite, K::Sprite, K::Line,
-                                                 K::Triangle, K::Ellipse}));
-    EXPECT_EQ(canvas.getItems(), (std::vector<const void*>{&a, &rectangle, &a, &b, &a, &line, &triangle, &ellipse}));
+    EXPECT_EQ(canvas.getKinds(), (std::vector<K>{K::Sprite, K::Rectangle, K::Sprite, K::Sprite, K::Sprite,
+                                                 K::Line, K::Triangle, K::Ellipse}));
+    EXPECT_EQ(canvas.getItems(),
+              (std::vector<const void*>{&a, &rectangle, &a, &b, &a, &line, &triangle, &ellipse}));
     canvas.clear();
     EXPECT_TRUE(canvas.getKinds().empty());
     EXPECT_TRUE(canvas.getItems().empty());

@@ -55,7 +55,8 @@ TEST(Font, RasterisesEveryCodeFrom0To254UnderSignedKeys) {
     EXPECT_GT(font.getGlyph(eAcute).getSize().y(), font.getGlyph('e').getSize().y());
     EXPECT_EQ(glIsTexture(font.getGlyph(eAcute).getId()), GL_TRUE);
 
-    EXPECT_EQ(messageOf([&] { font.getGlyph(static_cast<char>(255)); }), "Could not find glyph! [Glyph=\xff]");
+    EXPECT_EQ(messageOf([&] { font.getGlyph(static_cast<char>(255)); }),
+              "Could not find glyph! [Glyph=\xff]");
     EXPECT_EQ(messageOf([&] { font.getMetric(static_cast<char>(255)); }),
               "Could not find glyph metric! [Glyph=\xff]");
 }
