@@ -1,0 +1,48 @@
+#pragma once
+
+#include "utilities/BasicVector.h"
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+namespace dun::Graphics {
+
+// Handle to one OpenGL texture. Copies share the GL object, which is deleted once, with the last copy.
+// The share count is atomic: textures are made on loader threads and copied on the main thread.
+// Every GL call needs a current context with GLEW initialised.
+class Texture {
+public:
+    Texture();
+    Texture(const Texture& other);
+    Texture& operator=(const Texture& other);
+    ~Texture();
+
+    // Uploads width × height × 4 bytes of RGBA, rows from the top, as level 0 or with a complete
+    // mipmap chain. Wraps repeat. Finishes the GL pipeline so other contexts see a complete texture.
+    void loadRGBA(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& size, bool mipmapped);
+    // One byte of coverage per pixel (a glyph bitmap), wraps clamped; an empty size is allowed.
+    // Does not finish the pipeline: the font does that once after all its glyphs.
+    void loadAlpha(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& size, bool mipmapped);
+
+    // Binds the texture to the 2D target and sets the filters a draw asks for: linear or nearest, and
+    // linear-mipmap-linear minification for a mipmapped texture drawn linear.
+    void bind(bool linearFilter) const;
+
+    std::uint32_t getId() const { return id; }
+    const Util::Vector<int, 2>& getSize() const { return size; }
+    bool isMipmapped() const { return mipmapped; }
+
+private:
+    void release();
+    void startFresh();
+    void upload(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& size, bool mipmapped,
+                int format, int wrap);
+
+    std::uint32_t id = 0;
+    Util::Vector<int, 2> size{0, 0};
+    bool mipmapped = false;
+    std::atomic<std::uint32_t>* shareCount;
+};
+
+} // namespace dun::Graphics
