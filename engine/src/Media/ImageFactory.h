@@ -1,0 +1,23 @@
+#pragma once
+
+#include "utilities/BasicString.h"
+#include "utilities/BasicVector.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dun::Media {
+
+// An image decoded to 8-bit RGBA, 4 bytes per pixel, rows in the order the decoder delivers them (top
+// first).
+struct DecodedImage {
+    std::vector<std::uint8_t> pixels;
+    Util::Vec2i size;
+};
+
+// Decode PNG, JPEG, BMP, TGA, GIF and the other formats stb_image reads; grey, grey with alpha and RGB
+// images come out as RGBA.
+DecodedImage decodeImageFile(const Util::BasicString<char>& path);
+DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes);
+
+} // namespace dun::Media

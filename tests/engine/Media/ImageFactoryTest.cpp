@@ -1,0 +1,115 @@
+#include "Media/ImageFactory.h"
+
+#include "Utilities/Exception.h"
+#include "support/TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+#pragma GCC diagnostic pop
+
+using namespace dun::Media;
+using Bytes = std::vector<std::uint8_t>;
+using String = dun::Util::BasicString<char>;
+
+namespace {
+
+std::string firstLine(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const dun::Util::Exception& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("[File=src/Media/ImageFactory.cpp]"), std::string::npos) << text;
+        return text.substr(0, text.find('\n'));
+    }
+    return "<no exception>";
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<Bytes*>(context);
+    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+Bytes png(int width, int height, int components, const Bytes& pixels) {
+    Bytes out;
+    EXPECT_NE(stbi_write_png_to_func(appendBytes, &out, width, height, components, pixels.data(),
+                                     width * components),
+              0);
+    return out;
+}
+
+} // namespace
+
+TEST(ImageFactory, EveryComponentCountComesOutAsRGBA) {
+    // Two pixels side by side on the first row, one on the second, so row order and width both show.
+    const struct {
+        int components;
+        Bytes in;
+        Bytes rgba;
+    } cases[] = {
+        {1, {10, 20, 30, 40}, {10, 10, 10, 255, 20, 20, 20, 255, 30, 30, 30, 255, 40, 40, 40, 255}},
+        {2, {10, 1, 20, 2, 30, 3, 40, 4}, {10, 10, 10, 1, 20, 20, 20, 2, 30, 30, 30, 3, 40, 40, 40, 4}},
+        {3,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
+        {4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    };
+    test::TempDir dir;
+    for (const auto& c : cases) {
+        const Bytes file = png(2, 2, c.components, c.in);
+        const auto fromData = decodeImageData(file);
+        EXPECT_EQ(fromData.pixels, c.rgba) << c.components << " components from bytes";
+        EXPECT_EQ(fromData.size[0], 2);
+        EXPECT_EQ(fromData.size[1], 2);
+
+        const auto path =
+            dir.write("image" + std::to_string(c.components) + ".png", std::string(file.begin(), file.end()));
+        const auto fromFile = decodeImageFile(path.c_str());
+        EXPECT_EQ(fromFile.pixels, c.rgba) << c.components << " components from a file";
+        EXPECT_EQ(fromFile.size[0], 2);
+        EXPECT_EQ(fromFile.size[1], 2);
+    }
+}
+
+TEST(ImageFactory, NonSquareImageKeepsItsRows) {
+    Bytes grey(3 * 5);
+    for (std::size_t i = 0; i < grey.size(); ++i) {
+        grey[i] = static_cast<std::uint8_t>(i * 10);
+    }
+    const auto image = decodeImageData(png(3, 5, 1, grey));
+    ASSERT_EQ(image.size[0], 3);
+    ASSERT_EQ(image.size[1], 5);
+    ASSERT_EQ(image.pixels.size(), 3u * 5u * 4u);
+    // Row 4, column 1.
+    EXPECT_EQ(image.pixels[(4 * 3 + 1) * 4], 130);
+}
+
+TEST(ImageFactory, UndecodableInputGivesTheDecoderReason) {
+    Bytes valid = png(2, 2, 3, Bytes(12, 7));
+    Bytes truncated(valid.begin(), valid.begin() + 20);
+    Bytes notAnImage{'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'};
+    EXPECT_EQ(firstLine([&] { decodeImageData(notAnImage); }),
+              "Image decoder error! [error=unknown image type]");
+    EXPECT_EQ(firstLine([&] { decodeImageData({}); }), "Image decoder error! [error=unknown image type]");
+    EXPECT_NE(firstLine([&] { decodeImageData(truncated); }).rfind("Image decoder error! [error=", 0),
+              std::string::npos);
+    EXPECT_NE(firstLine([&] { decodeImageData(truncated); }),
+              "Image decoder error! [error=unknown image type]");
+
+    test::TempDir dir;
+    const auto garbage = dir.write("garbage.png", "hello world");
+    EXPECT_EQ(firstLine([&] { decodeImageFile(garbage.c_str()); }),
+              "Image decoder error! [file=" + garbage.string() + ", error=unknown image type]");
+    const auto missing = dir.path() / "missing.png";
+    EXPECT_EQ(firstLine([&] { decodeImageFile(missing.c_str()); }),
+              "Image decoder error! [file=" + missing.string() + ", error=can't fopen]");
+}
