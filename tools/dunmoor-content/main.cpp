@@ -11,7 +11,7 @@ namespace {
 
 void usage(std::FILE* out) {
     std::fputs("Usage: dunmoor-content <what> <folder>\n"
-               "Writes generated sources into the folder, then lists them.\n"
+               "Writes generated sources into the folder.\n"
                "  menu     the data package's logo, pause buttons and title button skin\n"
                "  cellar   the images and skin configurations of the map \"The Cellar\"\n",
                out);
@@ -31,18 +31,14 @@ int main(int argc, char** argv) {
     const std::string what = argv[1];
     const std::filesystem::path folder = argv[2];
     try {
-        std::vector<std::filesystem::path> files;
         if (what == "menu") {
-            files = MenuArt::write(folder);
+            MenuArt::write(folder);
         } else if (what == "cellar") {
-            files = CellarArt::write(folder);
+            CellarArt::write(folder);
         } else {
             std::fprintf(stderr, "dunmoor-content: unknown content \"%s\"\n", what.c_str());
             usage(stderr);
             return 2;
-        }
-        for (const auto& file : files) {
-            std::printf("%s\n", file.generic_string().c_str());
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dunmoor-content: %s\n", e.what());
