@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+// The program's own data package sources: the logo, the pause buttons, and the title screen button skin.
+namespace MenuArt {
+
+// The title button sheet: frames of 375 × 211 in 4 columns, drawn in greys so the menu's tint colours them.
+inline constexpr int buttonFrames = 24;
+inline constexpr int buttonColumns = 4;
+inline constexpr int buttonRows = 6;
+inline constexpr int buttonWidth = 375;
+inline constexpr int buttonHeight = 211;
+
+// Writes every file below the folder and returns their paths relative to it.
+std::vector<std::filesystem::path> write(const std::filesystem::path& folder);
+
+} // namespace MenuArt

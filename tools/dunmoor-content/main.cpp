@@ -1,0 +1,48 @@
+// Draws the art and writes the skin configurations of the data package and the first map.
+#include "CellarArt.h"
+#include "MenuArt.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fputs("Usage: dunmoor-content <what> <folder>\n"
+               "Writes generated sources into the folder.\n"
+               "  menu     the data package's logo, pause buttons and title button skin\n"
+               "  cellar   the images and skin configurations of the map \"The Cellar\"\n",
+               out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        usage(stdout);
+        return 0;
+    }
+    if (argc != 3) {
+        usage(stderr);
+        return 2;
+    }
+    const std::string what = argv[1];
+    const std::filesystem::path folder = argv[2];
+    try {
+        if (what == "menu") {
+            MenuArt::write(folder);
+        } else if (what == "cellar") {
+            CellarArt::write(folder);
+        } else {
+            std::fprintf(stderr, "dunmoor-content: unknown content \"%s\"\n", what.c_str());
+            usage(stderr);
+            return 2;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dunmoor-content: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

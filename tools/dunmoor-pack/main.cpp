@@ -1,0 +1,199 @@
+// dunmoor-pack: packs folders into Dunmoor packages and computes and checks map checksums.
+#include "MapChecksum.h"
+#include "MapStamp.h"
+#include "Media/Config.h"
+#include "Media/Zip.h"
+#include "PackageWriter.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using String = dun::Util::BasicString<char>;
+
+namespace {
+
+// Exit codes.
+constexpr int ok = 0;
+constexpr int failed = 1;
+constexpr int badUsage = 2;
+
+const char* const usageText =
+    "Usage:\n"
+    "  dunmoor-pack build <folder> <out>    pack the folder's files, with their paths relative to it,\n"
+    "                                       into the zip package <out>; a Map.txt at the top of the\n"
+    "                                       folder is packed with its checksum filled in (the source\n"
+    "                                       file is not changed)\n"
+    "  dunmoor-pack checksum <Map.txt>      print the checksum of a map configuration\n"
+    "  dunmoor-pack verify <package>        check the checksum of a map package's Map.txt and print\n"
+    "                                       the map's name\n"
+    "  dunmoor-pack --help                  show this text\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the input is bad or a checksum does not match, 2 on wrong usage.\n";
+
+struct ToolError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The engine's exception text ends with where it was raised; a command-line user needs the message only.
+std::string messageOf(const std::exception& e) {
+    const std::string text = e.what();
+    return text.substr(0, text.find("\n[File="));
+}
+
+std::string readFile(const fs::path& path) {
+    std::error_code error;
+    if (!fs::is_regular_file(path, error)) {
+        throw ToolError("Could not read map configuration! [file=" + path.string() + "]");
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!file.is_open() || file.bad()) {
+        throw ToolError("Could not read map configuration! [file=" + path.string() + "]");
+    }
+    return bytes;
+}
+
+// Parses the text the way the game parses a file taken out of a package.
+dun::Media::Config parseMap(const std::string& bytes, const std::string& where) {
+    if (bytes.empty()) {
+        throw ToolError("Map configuration is empty! [file=" + where + "]");
+    }
+    dun::Media::Config config;
+    config.dataToConfig(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    return config;
+}
+
+String mapName(dun::Media::Config& config, const std::string& where) {
+    if (!config.hasSection(String("Settings")) || !config.hasKey(String("Settings"), String("name"))) {
+        throw ToolError("Could not find \"name\" key in map settings configuration! [file=" + where + "]");
+    }
+    return config[String("Settings")][String("name")];
+}
+
+std::string stampedMap(const fs::path& source) {
+    const std::string text = readFile(source);
+    dun::Media::Config config = parseMap(text, source.string());
+    mapName(config, source.string());
+    const std::string checksum = MapChecksum::compute(config).toStdString();
+    std::string stamped = stampChecksum(text, checksum);
+    dun::Media::Config check = parseMap(stamped, source.string());
+    if (!MapChecksum::matches(check)) {
+        throw ToolError("Could not store the checksum in the map configuration! [file=" + source.string() +
+                        "]");
+    }
+    return stamped;
+}
+
+int build(const fs::path& folder, const fs::path& out) {
+    std::error_code error;
+    if (!fs::exists(folder, error)) {
+        throw ToolError("Folder does not exist! [folder=" + folder.string() + "]");
+    }
+    if (!fs::is_directory(folder, error)) {
+        throw ToolError("Not a folder! [folder=" + folder.string() + "]");
+    }
+
+    std::vector<std::pair<std::string, fs::path>> files;
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file(error)) {
+            continue;
+        }
+        // A package written into the folder it packs is not part of itself.
+        if (fs::exists(out, error) && fs::equivalent(it->path(), out, error)) {
+            continue;
+        }
+        files.emplace_back(it->path().lexically_relative(folder).generic_string(), it->path());
+    }
+    if (error) {
+        throw ToolError("Could not list folder! [folder=" + folder.string() + "][error=" + error.message() +
+                        "]");
+    }
+    if (files.empty()) {
+        throw ToolError("Folder holds no files! [folder=" + folder.string() + "]");
+    }
+    // Byte order of the entry names, so the same folder always gives the same package.
+    std::sort(files.begin(), files.end());
+
+    if (out.has_parent_path()) {
+        fs::create_directories(out.parent_path(), error);
+    }
+    PackageWriter writer(out);
+    for (const auto& [name, path] : files) {
+        if (name == "Map.txt") {
+            writer.addBytes(name, stampedMap(path));
+        } else {
+            writer.addFile(name, path);
+        }
+    }
+    writer.close();
+    return ok;
+}
+
+int checksum(const fs::path& mapFile) {
+    const dun::Media::Config config = parseMap(readFile(mapFile), mapFile.string());
+    std::printf("%s\n", MapChecksum::compute(config).c_str());
+    return ok;
+}
+
+// Reads Map.txt straight from the package file, as the main menu does when it lists campaigns.
+int verify(const fs::path& package) {
+    std::error_code error;
+    if (!fs::is_regular_file(package, error)) {
+        throw ToolError("Could not find package! [file=" + package.string() + "]");
+    }
+    const std::vector<std::uint8_t> bytes =
+        dun::Media::Zip::fileFromFileZip(String(package.string()), String("Map.txt"));
+    const std::string where = package.string() + ":Map.txt";
+    dun::Media::Config config = parseMap(std::string(bytes.begin(), bytes.end()), where);
+    const String name = mapName(config, where);
+    MapChecksum::verify(config, name);
+    std::printf("%s\n", name.c_str());
+    return ok;
+}
+
+int usage(int code) {
+    std::fputs(usageText, code == ok ? stdout : stderr);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        return usage(badUsage);
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        return usage(ok);
+    }
+    try {
+        if (command == "build" && args.size() == 3) {
+            return build(args[1], args[2]);
+        }
+        if (command == "checksum" && args.size() == 2) {
+            return checksum(args[1]);
+        }
+        if (command == "verify" && args.size() == 2) {
+            return verify(args[1]);
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "dunmoor-pack: %s\n", messageOf(e).c_str());
+        return failed;
+    }
+    if (command == "build" || command == "checksum" || command == "verify") {
+        std::fprintf(stderr, "dunmoor-pack: wrong number of arguments for \"%s\"\n", command.c_str());
+    } else {
+        std::fprintf(stderr, "dunmoor-pack: unknown command \"%s\"\n", command.c_str());
+    }
+    return usage(badUsage);
+}
