@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <cstdlib>
 #include <map>
 
 namespace dun::System {
@@ -17,6 +18,20 @@ namespace {
 std::map<std::uint32_t, Window*>& liveWindows() {
     static std::map<std::uint32_t, Window*> windows;
     return windows;
+}
+
+// The video subsystem stays up from the first window to the end of the process: connecting to the display
+// again right after letting it go is refused now and then.
+bool startVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        return true;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    static const bool registered = std::atexit(SDL_Quit) == 0;
+    (void)registered;
+    return true;
 }
 
 BasicString<char> errorText(bool unknownWhenEmpty = false) {
@@ -121,7 +136,7 @@ std::uint32_t windowIdOf(const SDL_Event& e) {
 } // namespace
 
 Window::Window(const BasicString<char>& title, const Util::Vector<int, 2>& dimensions) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!startVideo()) {
         DUN_THROW("Failed to register window class! " + errorText());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
@@ -137,9 +152,7 @@ Window::Window(const BasicString<char>& title, const Util::Vector<int, 2>& dimen
     window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, dimensions.x(),
                               dimensions.y(), SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window == nullptr) {
-        const auto reason = errorText(true);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        DUN_THROW("Failed to create window! " + reason);
+        DUN_THROW("Failed to create window! " + errorText(true));
     }
     windowId = SDL_GetWindowID(window);
     destroyed = false;
@@ -163,7 +176,6 @@ Window::Window(const BasicString<char>& title, const Util::Vector<int, 2>& dimen
             SDL_GL_DeleteContext(renderContext);
         }
         SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw;
     }
     liveWindows()[windowId] = this;
@@ -181,7 +193,6 @@ Window::~Window() {
     } catch (const std::exception&) {
         // The window is gone either way; a destructor has nobody to tell.
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::destroy() {
@@ -351,15 +362,9 @@ void Window::showMessage(const BasicString<char>& caption, const BasicString<cha
 }
 
 Util::Vector<int, 2> Window::getScreenSize() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        DUN_THROW("Failed to get the screen size! " + errorText());
-    }
     SDL_DisplayMode desktop;
-    const int result = SDL_GetDesktopDisplayMode(0, &desktop);
-    const auto reason = errorText();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (result != 0) {
-        DUN_THROW("Failed to get the screen size! " + reason);
+    if (!startVideo() || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        DUN_THROW("Failed to get the screen size! " + errorText());
     }
     return {desktop.w, desktop.h};
 }
