@@ -1,0 +1,141 @@
+#include "Application.h"
+
+#include "Pipeline.h"
+#include "Utilities/Timer.h"
+#include "utilities/StringConvert.h"
+#include "utilities/Throw.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using dun::Util::Vector;
+
+Application::Clock Application::Clock::system() {
+    dun::Util::Timer timer;
+    timer.init();
+    return Clock{
+        .count = &dun::Util::Timer::getCount,
+        .frequency = timer.getFrequency(),
+        .sleep =
+            [](float milliseconds) {
+                std::this_thread::sleep_for(std::chrono::duration<float, std::milli>(milliseconds));
+            },
+    };
+}
+
+Application::Application(Clock source) : clock(std::move(source)) {
+    if (clock.frequency <= 0 || !clock.count || !clock.sleep) {
+        DUN_THROW(String("Failed to initalise performance timer! The clock has no frequency."));
+    }
+    startCount = clock.count();
+    ticksPerMillisecond = static_cast<double>(clock.frequency) / 1000.0;
+}
+
+Application::~Application() = default;
+
+void Application::update() {
+    const double now = static_cast<double>(clock.count() - startCount) / ticksPerMillisecond;
+    const auto delta = static_cast<float>(now - lastTime);
+    lastTime = now;
+    accumulator += delta;
+    secondTimer += delta;
+
+    if (secondTimer >= 1000.0F) {
+        secondTimer -= 1000.0F;
+        rateText = "UPS " + dun::Util::toString(updateCount);
+        updateCount = 0;
+    }
+
+    if (accumulator < updateInterval) {
+        // Far from the next update a whole millisecond is safe. Closer to it the loop still sleeps rather
+        // than spin, but no further than the moment the update falls due: sleeps here are precise to a
+        // fraction of a millisecond.
+        const float remaining = updateInterval - accumulator;
+        clock.sleep(accumulator < 0.33F * updateInterval ? 1.0F : std::min(1.0F, remaining));
+        step = 0;
+        return;
+    }
+
+    // Whole multiples only: time is never dropped, a late pass hands it over in one larger step.
+    step = std::floor(accumulator / updateInterval) * updateInterval;
+    accumulator -= step;
+
+    if (pendingRoom != nullptr) {
+        switchRooms();
+        accumulator = 0;
+        step = 0;
+        return;
+    }
+
+    if (currentRoom == nullptr) {
+        backToMenu();
+    } else {
+        currentRoom->update(step);
+        // The world canvas is centred on the camera target here (centreOffset) once canvases exist.
+    }
+    inputEvents.clear();
+    ++updateCount;
+}
+
+void Application::render() {
+    if (step <= 0) {
+        return;
+    }
+    if (window != nullptr) {
+        window->clear();
+    }
+    // Clearing the canvases and sharing the world canvas's view with the base and debug canvases joins
+    // here with the renderer.
+    if (currentRoom != nullptr) {
+        currentRoom->render();
+    }
+    // In developer mode the statistics overlay is added here once texts can be drawn.
+    presentFrame();
+}
+
+void Application::startMap(const String& address) {
+    mapAddress = address;
+    // The game room and its map are a later addition; until then a map request records its address and
+    // the program stays in the current room.
+}
+
+void Application::backToMenu() {
+    // The main menu is a later addition; until then no room is made and each due update finds the
+    // program without one, so the window is only cleared.
+}
+
+void Application::requestRoom(std::unique_ptr<IRoom> room, bool isGameRoom) {
+    if (gameRoom != nullptr && gameRoom == pendingRoom.get()) {
+        gameRoom = nullptr;
+    }
+    pendingRoom = std::move(room);
+    if (isGameRoom) {
+        gameRoom = pendingRoom.get();
+    }
+}
+
+void Application::switchRooms() {
+    // A game room coming in starts loading its map (GameRoom::loadMap with mapAddress) before the old
+    // rooms go, so its loader thread runs while they are released.
+    const bool toGameRoom = pendingRoom.get() == gameRoom;
+    inputEvents.clear();
+    // The current room goes, and with it a game room that was current.
+    currentRoom = std::move(pendingRoom);
+    gameRoom = toGameRoom ? currentRoom.get() : nullptr;
+    accumulator = 0;
+    step = 0;
+}
+
+Vector<float, 2> Application::centreOffset(const Vector<float, 2>& topLeft,
+                                           const Vector<float, 2>& bottomRight, const Vector<float, 2>& scale,
+                                           const Vector<float, 2>& target,
+                                           const Vector<float, 2>& tileScale) {
+    // Isometric projection of the target with the angle atan2(0.5, 1).
+    const float angle = std::atan2(0.5F, 1.0F);
+    const float px = (target.x() + target.y()) / 2.0F;
+    const float py = target.y() / 2.0F - std::tan(angle) * px;
+    return {scale.x() * ((bottomRight.x() - topLeft.x()) / 2.0F - px * tileScale.x()),
+            scale.y() * ((bottomRight.y() - topLeft.y()) / 2.0F - py * tileScale.y())};
+}

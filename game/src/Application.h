@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Rooms/IRoom.h"
+#include "utilities/BasicString.h"
+#include "utilities/BasicVector.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+// Drives the current room: measures time, updates in whole multiples of the update interval, renders
+// after each update and switches rooms between passes.
+class Application {
+public:
+    using String = dun::Util::BasicString<char>;
+
+    // Where the loop reads time and how it waits. Tests drive both by hand.
+    struct Clock {
+        std::function<std::int64_t()> count;
+        std::int64_t frequency = 0;
+        std::function<void(float milliseconds)> sleep;
+
+        // The performance counter and a real sleep.
+        static Clock system();
+    };
+
+    explicit Application(Clock clock = Clock::system());
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    void update();
+    // Draws a frame, only on a pass that updated.
+    void render();
+
+    // Asks for the game room with this map at the next due update.
+    void startMap(const String& address);
+    // Asks for the main menu at the next due update.
+    void backToMenu();
+    // Makes the room the one to switch to at the next due update, replacing an earlier request.
+    void requestRoom(std::unique_ptr<IRoom> room, bool isGameRoom = false);
+
+    // Milliseconds consumed by this pass's update; 0 when it did not update.
+    float getStep() const { return step; }
+    float getAccumulator() const { return accumulator; }
+    std::int32_t getUpdateCount() const { return updateCount; }
+    // "UPS " and the updates of the last whole second; empty until a second has passed.
+    const String& getRateText() const { return rateText; }
+
+    IRoom* getCurrentRoom() const { return currentRoom.get(); }
+    IRoom* getPendingRoom() const { return pendingRoom.get(); }
+    IRoom* getGameRoom() const { return gameRoom; }
+    const String& getMapAddress() const { return mapAddress; }
+
+    std::int32_t getCurrentFloor() const { return currentFloor; }
+    void setCurrentFloor(std::int32_t floor) { currentFloor = floor; }
+    const dun::Util::Vector<float, 2>& getCameraTarget() const { return cameraTarget; }
+    void setCameraTarget(const dun::Util::Vector<float, 2>& target) { cameraTarget = target; }
+
+    // The world canvas offset that puts the camera target (in tiles) in the middle of the visible
+    // rectangle from topLeft to bottomRight (canvas units), for a canvas of the given scale.
+    static dun::Util::Vector<float, 2> centreOffset(const dun::Util::Vector<float, 2>& topLeft,
+                                                    const dun::Util::Vector<float, 2>& bottomRight,
+                                                    const dun::Util::Vector<float, 2>& scale,
+                                                    const dun::Util::Vector<float, 2>& target,
+                                                    const dun::Util::Vector<float, 2>& tileScale);
+
+private:
+    void switchRooms();
+
+    Clock clock;
+    std::int64_t startCount = 0;
+    double ticksPerMillisecond = 0;
+    double lastTime = 0;
+    float accumulator = 0;
+    float secondTimer = 0;
+    float step = 0;
+    std::int32_t updateCount = 0;
+    std::unique_ptr<IRoom> currentRoom;
+    // Owned until the switch makes it current.
+    std::unique_ptr<IRoom> pendingRoom;
+    // The game room while one exists (pending or current); narrows to GameRoom when that class arrives.
+    IRoom* gameRoom = nullptr;
+    String mapAddress;
+    std::int32_t currentFloor = 0;
+    dun::Util::Vector<float, 2> cameraTarget;
+    String rateText;
+};

@@ -1,0 +1,249 @@
+#include "Pipeline.h"
+
+#include "Application.h"
+#include "Load.h"
+#include "Managers/ConfigManager.h"
+#include "System/KeyCode.h"
+#include "Utilities/Timer.h"
+#include "utilities/Throw.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using dun::System::WindowEvent;
+using dun::Util::BasicString;
+using dun::Util::Vector;
+namespace KeyCode = dun::System::KeyCode;
+
+bool running = true;
+bool focused = false;
+bool fullscreen = false;
+bool resolutionFollowsWindow = true;
+bool clipCursor = false;
+bool mipmapTextures = true;
+bool developerMode = false;
+std::uint32_t tick = 0;
+
+Vector<int, 2> resolution;
+Vector<int, 2> windowDimensions;
+float updateRate = 0;
+float updateInterval = 0;
+BasicString<char> mapsPath;
+BasicString<char> mapExtension(".dmap");
+BasicString<char> dataPackage("dunmoor.dp:");
+BasicString<char> developerCode;
+
+std::vector<BasicString<char>> commandLine;
+std::vector<WindowEvent> inputEvents;
+
+std::int16_t keyMoveLeft = KeyCode::A;
+std::int16_t keyMoveRight = KeyCode::D;
+std::int16_t keyMoveUp = KeyCode::W;
+std::int16_t keyMoveDown = KeyCode::S;
+std::int16_t keyInventory = KeyCode::Tab;
+std::int16_t keyCameraReset = KeyCode::Space;
+
+Vector<float, 2> worldScale(1.0F, 1.0F);
+Vector<float, 2> worldScaleInverse(1.0F, 1.0F);
+Vector<float, 2> worldScaleHalf(1.0F, 0.5F);
+Vector<float, 2> worldScaleHalfInverse(1.0F, 1.0F);
+
+std::unique_ptr<dun::System::Window> window;
+std::unique_ptr<Application> application;
+
+std::recursive_mutex globalMutex;
+
+namespace {
+
+std::mutex pendingMutex;
+std::exception_ptr pendingWorkerException;
+
+const char* const errorCaption = "An error has occurred in Dunmoor!";
+
+void storeDefault(dun::Media::Config& config, const char* key, const char* value) {
+    if (!config.hasKey(BasicString<char>(), key)) {
+        config[BasicString<char>()][key] = value;
+    }
+}
+
+} // namespace
+
+void init(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        commandLine.emplace_back(argv[i]);
+        std::printf("Command line [%s]\n", argv[i]);
+    }
+    std::fflush(stdout);
+
+    dun::Media::Config config;
+    loadConfig("config.txt", config);
+    applySettings(config);
+}
+
+void applySettings(dun::Media::Config& config) {
+    storeDefault(config, "resolution", "{ 800, 600 }");
+    storeDefault(config, "windowDimensions", "{ 800, 600 }");
+    storeDefault(config, "updateRate", "60");
+    storeDefault(config, "mapsPath", "maps");
+    storeDefault(config, "developerCode", "qx7");
+
+    auto& settings = config[BasicString<char>()];
+    resolution = Vector<int, 2>(settings["resolution"]);
+    windowDimensions = Vector<int, 2>(settings["windowDimensions"]);
+    updateRate = getNumberOrThrow(config, BasicString<char>(), "updateRate", "config");
+    // Written so that a rate that is no number at all ("nan") also becomes 1.
+    if (!(updateRate >= 1.0F)) {
+        updateRate = 1.0F;
+    }
+    updateInterval = 1000.0F / updateRate;
+    mapsPath = settings["mapsPath"];
+    if (mapsPath.endsWith("/") || mapsPath.endsWith("\\")) {
+        mapsPath = mapsPath.substring(0, mapsPath.getLength() - 1);
+    }
+    developerCode = settings["developerCode"];
+
+    worldScale = {1.0F, 1.0F};
+    worldScaleInverse = {1.0F, 1.0F};
+    worldScaleHalf = {1.0F, 0.5F};
+    worldScaleHalfInverse = {1.0F, 1.0F};
+    mapExtension = ".dmap";
+    dataPackage = "dunmoor.dp:";
+    keyMoveLeft = KeyCode::A;
+    keyMoveRight = KeyCode::D;
+    keyMoveUp = KeyCode::W;
+    keyMoveDown = KeyCode::S;
+    keyInventory = KeyCode::Tab;
+    keyCameraReset = KeyCode::Space;
+}
+
+void startEngine() {
+    {
+        std::lock_guard lock(globalMutex);
+        window = std::make_unique<dun::System::Window>("Dunmoor", windowDimensions);
+        const auto screen = dun::System::Window::getScreenSize();
+        const auto size = window->getClientSize();
+        window->setPosition({screen.x() / 2 - size.x() / 2, screen.y() / 2 - size.y() / 2});
+        // The texture manager's loader contexts, the renderer with its four canvases and the audio device
+        // come up here, in that order around the Application, as each of them lands.
+        application = std::make_unique<Application>();
+    }
+    applyCommandLine();
+}
+
+void applyCommandLine() {
+    for (const auto& argument : commandLine) {
+        if (argument.startsWith("map")) {
+            const auto pieces = dun::Util::split(argument, '=');
+            if (pieces.size() == 2) {
+                application->startMap(pieces[1].trim());
+            }
+        } else if (argument.startsWith("dev")) {
+            const auto pieces = dun::Util::split(argument, '=');
+            if (pieces.size() == 2 && pieces[1].trim() == developerCode) {
+                developerMode = true;
+            }
+        }
+    }
+}
+
+void updatePipeline() {
+    if (auto failure = takePendingWorkerException()) {
+        BasicString<char> text("Unknown worker failure!");
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            text = BasicString<char>(e.what());
+        } catch (...) {
+        }
+        DUN_THROW(text);
+    }
+    std::lock_guard lock(globalMutex);
+
+    tick = dun::Util::Timer::getTickCount();
+    // The audio manager recycles finished playbacks here once it exists.
+
+    bool resized = false;
+    auto& queue = window->getEvents();
+    while (true) {
+        if (queue.empty()) {
+            dun::System::Window::pumpMessages();
+            if (queue.empty()) {
+                break;
+            }
+        }
+        const WindowEvent event = queue.front();
+        queue.pop_front();
+        if (event.type == WindowEvent::OpenClose) {
+            running = event.flag;
+        } else if (event.type == WindowEvent::Resized) {
+            windowDimensions = window->getClientSize();
+            resized = true;
+        } else if (event.type == WindowEvent::Focus) {
+            focused = event.flag;
+            if (!focused) {
+                // Keys held when the focus went would otherwise stay down.
+                inputEvents.clear();
+                break;
+            }
+        }
+        inputEvents.push_back(event);
+    }
+
+    if (running && focused) {
+        window->clipCursor(clipCursor);
+        if (fullscreen) {
+            if (window->getMode() != dun::System::WindowMode::Fullscreen) {
+                window->setMode(dun::System::WindowMode::Fullscreen);
+            }
+        } else if (window->getMode() == dun::System::WindowMode::Fullscreen) {
+            window->setMode(dun::System::WindowMode::Windowed);
+        }
+    }
+
+    if (resized && windowDimensions != Vector<int, 2>(0, 0)) {
+        if (resolutionFollowsWindow) {
+            resolution = windowDimensions;
+        }
+        // The four canvases take the new resolution here once the renderer exists.
+    }
+}
+
+void presentFrame() {
+    if (window != nullptr) {
+        window->swapBuffers();
+    }
+}
+
+void shutdown() {
+    std::lock_guard lock(globalMutex);
+    // The package, font, audio, texture, skin and configuration managers are emptied first, in that order,
+    // then the renderer and the canvases are deleted, as each of them lands.
+    if (window != nullptr) {
+        window->destroy();
+        window.reset();
+    }
+    application.reset();
+}
+
+void reportFatalError(const BasicString<char>& text) {
+    std::fprintf(stderr, "%s\n%s\n", errorCaption, text.c_str());
+    std::fflush(stderr);
+    const char* setting = std::getenv(noMessageBoxVariable);
+    if (setting != nullptr && setting[0] != 0 && std::strcmp(setting, "0") != 0) {
+        return;
+    }
+    dun::System::Window::showMessage(errorCaption, text, window.get());
+}
+
+void setPendingWorkerException(std::exception_ptr failure) {
+    std::lock_guard lock(pendingMutex);
+    if (!pendingWorkerException) {
+        pendingWorkerException = std::move(failure);
+    }
+}
+
+std::exception_ptr takePendingWorkerException() {
+    std::lock_guard lock(pendingMutex);
+    return std::exchange(pendingWorkerException, nullptr);
+}
