@@ -73,7 +73,7 @@ void Application::update() {
         backToMenu();
     } else {
         currentRoom->update(step);
-        // The world canvas is centred on the camera target here (centreOffset) once canvases exist.
+        centreWorldCanvas();
     }
     inputEvents.clear();
     ++updateCount;
@@ -86,8 +86,16 @@ void Application::render() {
     if (window != nullptr) {
         window->clear();
     }
-    // Clearing the canvases and sharing the world canvas's view with the base and debug canvases joins
-    // here with the renderer.
+    if (worldCanvas != nullptr) {
+        baseCanvas->clear();
+        worldCanvas->clear();
+        debugCanvas->clear();
+        debugCanvas->clear();
+        overlayCanvas->clear();
+        // One camera for the tiles, the world and the debug shapes.
+        debugCanvas->view = worldCanvas->view;
+        baseCanvas->view = worldCanvas->view;
+    }
     if (currentRoom != nullptr) {
         currentRoom->render();
     }
@@ -126,6 +134,16 @@ void Application::switchRooms() {
     gameRoom = toGameRoom ? currentRoom.get() : nullptr;
     accumulator = 0;
     step = 0;
+}
+
+void Application::centreWorldCanvas() {
+    if (worldCanvas == nullptr) {
+        return;
+    }
+    const Vector<float, 2> topLeft = worldCanvas->screenToCanvas({0.0F, 0.0F});
+    const Vector<float, 2> bottomRight = worldCanvas->screenToCanvas(Vector<float, 2>(resolution));
+    worldCanvas->view.offset =
+        centreOffset(topLeft, bottomRight, worldCanvas->view.scale, cameraTarget, worldScale);
 }
 
 Vector<float, 2> Application::centreOffset(const Vector<float, 2>& topLeft,

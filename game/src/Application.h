@@ -67,6 +67,8 @@ public:
 
 private:
     void switchRooms();
+    // Keeps the camera target in the middle of the world canvas's visible rectangle.
+    void centreWorldCanvas();
 
     Clock clock;
     std::int64_t startCount = 0;

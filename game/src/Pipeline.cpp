@@ -50,6 +50,11 @@ Vector<float, 2> worldScaleHalf(1.0F, 0.5F);
 Vector<float, 2> worldScaleHalfInverse(1.0F, 1.0F);
 
 std::unique_ptr<dun::System::Window> window;
+std::unique_ptr<dun::Graphics::Renderer> renderer;
+std::unique_ptr<dun::Graphics::Canvas> baseCanvas;
+std::unique_ptr<dun::Graphics::Canvas> worldCanvas;
+std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
+std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 std::unique_ptr<Application> application;
 
 std::recursive_mutex globalMutex;
@@ -124,9 +129,17 @@ void startEngine() {
         const auto screen = dun::System::Window::getScreenSize();
         const auto size = window->getClientSize();
         window->setPosition({screen.x() / 2 - size.x() / 2, screen.y() / 2 - size.y() / 2});
-        // The texture manager's loader contexts, the renderer with its four canvases and the audio device
-        // come up here, in that order around the Application, as each of them lands.
+        // The texture manager's loader contexts come up here, before the renderer, once the manager lands.
+        renderer = std::make_unique<dun::Graphics::Renderer>();
+        for (auto* canvas : {&baseCanvas, &worldCanvas, &debugCanvas, &overlayCanvas}) {
+            *canvas = std::make_unique<dun::Graphics::Canvas>();
+            renderer->addCanvas(canvas->get());
+        }
+        // The window system announces no size for a new window, so every canvas gets its size here
+        // rather than waiting for a resize that may never come.
+        resizeCanvases();
         application = std::make_unique<Application>();
+        // The audio device, its listener and the pool of sources come up here once the audio manager lands.
     }
     applyCommandLine();
 }
@@ -205,20 +218,34 @@ void updatePipeline() {
         if (resolutionFollowsWindow) {
             resolution = windowDimensions;
         }
-        // The four canvases take the new resolution here once the renderer exists.
+        resizeCanvases();
+    }
+}
+
+void resizeCanvases() {
+    const Vector<float, 2> target(resolution);
+    for (auto* canvas : {baseCanvas.get(), worldCanvas.get(), debugCanvas.get(), overlayCanvas.get()}) {
+        if (canvas != nullptr) {
+            canvas->view.targetSize = target;
+            canvas->setResolution(resolution);
+        }
     }
 }
 
 void presentFrame() {
-    if (window != nullptr) {
-        window->swapBuffers();
+    if (window != nullptr && renderer != nullptr) {
+        renderer->render(window->getNativeWindow(), window->getRenderContext(), windowDimensions);
     }
 }
 
 void shutdown() {
     std::lock_guard lock(globalMutex);
     // The package, font, audio, texture, skin and configuration managers are emptied first, in that order,
-    // then the renderer and the canvases are deleted, as each of them lands.
+    // as each of them lands. GL objects go while the window's context still exists.
+    renderer.reset();
+    for (auto* canvas : {&baseCanvas, &worldCanvas, &debugCanvas, &overlayCanvas}) {
+        canvas->reset();
+    }
     if (window != nullptr) {
         window->destroy();
         window.reset();

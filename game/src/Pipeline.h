@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Graphics/Canvas.h"
+#include "Graphics/Renderer.h"
 #include "Media/Config.h"
 #include "System/Window.h"
 #include "System/WindowEvent.h"
@@ -58,8 +60,14 @@ extern dun::Util::Vector<float, 2> worldScaleHalf;
 extern dun::Util::Vector<float, 2> worldScaleHalfInverse;
 
 extern std::unique_ptr<dun::System::Window> window;
-// The renderer and the base, world, debug and overlay canvases are created with the window and join the
-// state here once the renderer exists.
+extern std::unique_ptr<dun::Graphics::Renderer> renderer;
+// Drawn in this order. The base canvas takes the current floor's tiles, the world canvas the map and its
+// entities (it carries the camera), the debug canvas developer-mode shapes in world coordinates, and the
+// overlay canvas the interface.
+extern std::unique_ptr<dun::Graphics::Canvas> baseCanvas;
+extern std::unique_ptr<dun::Graphics::Canvas> worldCanvas;
+extern std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
+extern std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 extern std::unique_ptr<Application> application;
 
 // Held by the main thread through the second start-up stage, each pass's event handling and shutdown.
@@ -75,8 +83,9 @@ void startEngine();
 void applyCommandLine();
 // Per pass: rethrow a worker's failure, refresh the tick, turn window messages into input events.
 void updatePipeline();
-// Shows the frame the pass has drawn. The renderer draws the canvases here once it exists; until then a
-// frame is the cleared window.
+// Gives every canvas the current resolution as its framebuffer size and its composited size.
+void resizeCanvases();
+// Draws the canvases into the window and swaps buffers.
 void presentFrame();
 // Empties everything in order. Safe to call after a failed start-up.
 void shutdown();

@@ -2,9 +2,11 @@
 
 #include "Application.h"
 #include "Process/Thread.h"
+#include "Rooms/IRoom.h"
 #include "Utilities/Exception.h"
 #include "utilities/Throw.h"
 
+#include <GL/glew.h>
 #include <SDL.h>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -221,9 +223,65 @@ TEST_F(PipelineTest, StartUpOpensACentredWindowAndShutdownClearsEverything) {
     EXPECT_TRUE(developerMode);
     EXPECT_EQ(application->getMapAddress().toStdString(), "maps/A.dmap");
 
+    // Every canvas, the base one included, can be drawn from the first frame on.
+    ASSERT_NE(renderer, nullptr);
+    for (const auto* canvas : {baseCanvas.get(), worldCanvas.get(), debugCanvas.get(), overlayCanvas.get()}) {
+        ASSERT_NE(canvas, nullptr);
+        EXPECT_EQ(canvas->getResolution(), (Vector<int, 2>(800, 600)));
+        EXPECT_EQ(canvas->view.targetSize, (Vector<float, 2>(800.0F, 600.0F)));
+        EXPECT_NE(canvas->getFrameBuffer(), 0U);
+    }
+
     shutdown();
     EXPECT_EQ(window, nullptr);
     EXPECT_EQ(application, nullptr);
+    EXPECT_EQ(renderer, nullptr);
+    EXPECT_EQ(worldCanvas, nullptr);
+}
+
+TEST_F(PipelineTest, ARenderedPassSharesTheWorldCameraAndDrawsTheCanvasesToTheWindow) {
+    settingsFrom("windowDimensions = { 320, 240 }\nresolution = { 320, 240 }");
+    startEngine();
+    worldCanvas->view.offset = {12.0F, -7.0F};
+    worldCanvas->view.scale = {2.0F, 2.0F};
+
+    // A red overlay rectangle over the whole canvas must reach the window after a rendered pass.
+    struct RedRoom : IRoom {
+        dun::Graphics::Shape rectangle;
+        void unload() override {}
+        void update(float) override {}
+        void render() override {
+            rectangle.first = {0.0F, 0.0F};
+            rectangle.second = {320.0F, 240.0F};
+            rectangle.colour = {1.0F, 0.0F, 0.0F, 1.0F};
+            overlayCanvas->addRectangle(&rectangle);
+        }
+    };
+    application->requestRoom(std::make_unique<RedRoom>());
+    for (int pass = 0;
+         pass < 400 && (application->getCurrentRoom() == nullptr || application->getStep() <= 0); ++pass) {
+        application->update();
+        if (application->getCurrentRoom() == nullptr) {
+            continue;
+        }
+        if (application->getStep() <= 0) {
+            continue;
+        }
+    }
+    ASSERT_NE(application->getCurrentRoom(), nullptr);
+    application->render();
+    EXPECT_EQ(debugCanvas->view.scale, (Vector<float, 2>(2.0F, 2.0F)));
+    EXPECT_EQ(baseCanvas->view.scale, (Vector<float, 2>(2.0F, 2.0F)));
+    EXPECT_EQ(baseCanvas->view.offset, worldCanvas->view.offset);
+
+    // Mesa keeps the swapped frame readable from the back buffer.
+    SDL_GL_MakeCurrent(window->getNativeWindow(), window->getRenderContext());
+    unsigned char pixel[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(160, 120, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[2], 0);
 }
 
 TEST_F(PipelineTest, EventsOfAPassReachInputEventsAndCloseStopsTheLoop) {
@@ -286,6 +344,19 @@ TEST_F(PipelineTest, AResizeUpdatesTheWindowDimensionsAndTheResolution) {
     }
     EXPECT_EQ(windowDimensions, (Vector<int, 2>(640, 480)));
     EXPECT_EQ(resolution, (Vector<int, 2>(640, 480)));
+}
+
+TEST_F(PipelineTest, AResizeGivesEveryCanvasTheNewResolution) {
+    startEngine();
+    SDL_SetWindowSize(window->getNativeWindow(), 512, 384);
+    for (int pass = 0; pass < 200 && windowDimensions != Vector<int, 2>(512, 384); ++pass) {
+        updatePipeline();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const auto* canvas : {baseCanvas.get(), worldCanvas.get(), debugCanvas.get(), overlayCanvas.get()}) {
+        EXPECT_EQ(canvas->getResolution(), (Vector<int, 2>(512, 384)));
+        EXPECT_EQ(canvas->view.targetSize, (Vector<float, 2>(512.0F, 384.0F)));
+    }
 }
 
 TEST_F(PipelineTest, AWorkerFailureIsRethrownOnTheMainThreadOnce) {
