@@ -258,15 +258,12 @@ TEST_F(PipelineTest, ARenderedPassSharesTheWorldCameraAndDrawsTheCanvasesToTheWi
         }
     };
     application->requestRoom(std::make_unique<RedRoom>());
-    for (int pass = 0;
-         pass < 400 && (application->getCurrentRoom() == nullptr || application->getStep() <= 0); ++pass) {
+    // The first due update switches to the room, a later one updates it and lets the pass render.
+    const auto roomUpdated = [] {
+        return application->getCurrentRoom() != nullptr && application->getStep() > 0;
+    };
+    for (int pass = 0; pass < 400 && !roomUpdated(); ++pass) {
         application->update();
-        if (application->getCurrentRoom() == nullptr) {
-            continue;
-        }
-        if (application->getStep() <= 0) {
-            continue;
-        }
     }
     ASSERT_NE(application->getCurrentRoom(), nullptr);
     application->render();
