@@ -57,6 +57,8 @@ std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
 std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 std::unique_ptr<Application> application;
 
+PackageManager packageManager;
+
 std::recursive_mutex globalMutex;
 
 namespace {
