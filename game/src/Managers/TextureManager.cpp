@@ -129,6 +129,9 @@ void TextureManager::loaderLoop(int index) {
         } catch (const dun::Util::Exception&) {
             setPendingWorkerException(std::current_exception());
         }
+    } catch (...) {
+        // Left for the main loop too: escaping here would end the program when the thread is joined.
+        setPendingWorkerException(std::current_exception());
     }
     if (current) {
         try {
