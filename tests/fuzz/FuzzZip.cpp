@@ -4,29 +4,29 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 using String = dun::Util::BasicString<char>;
 
 namespace {
 
-const std::string& scratchPath() {
-    static const std::string path = "/tmp/dunmoor-fuzz-zip-" + std::to_string(getpid()) + ".dmap";
-    return path;
+// The package lives in an anonymous memory file and is opened by its /proc path, as a package on disk.
+int scratchFile() {
+    static const int fd = memfd_create("dunmoor-fuzz-zip", 0);
+    return fd;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(scratchPath().c_str(), "wb");
-    if (file == nullptr) {
+    const int fd = scratchFile();
+    if (fd < 0 || ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) {
         return 0;
     }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
-    const String path(scratchPath().c_str());
+    static const std::string scratchPath = "/proc/self/fd/" + std::to_string(fd);
+    const String path(scratchPath.c_str());
     try {
         dun::Media::Zip zip;
         zip.fileToZip(path);

@@ -9,13 +9,13 @@
 
 // Images come from packages made by strangers. The system's stb_image writes out of bounds on malformed
 // JPEG data, so only the lossless formats map makers use are decoded: PNG, BMP, TGA and GIF. Anything
-// else gets the decoder's "unknown image type". A header may not claim more than 8192 pixels a side, so
+// else gets the decoder's "unknown image type". A header may not claim more than 4096 pixels a side, so
 // a few bytes cannot ask for gigabytes.
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_TGA
 #define STBI_ONLY_GIF
-#define STBI_MAX_DIMENSIONS 8192
+#define STBI_MAX_DIMENSIONS 4096
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 

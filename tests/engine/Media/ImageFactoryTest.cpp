@@ -113,3 +113,28 @@ TEST(ImageFactory, UndecodableInputGivesTheDecoderReason) {
     EXPECT_EQ(firstLine([&] { decodeImageFile(missing.c_str()); }),
               "Image decoder error! [file=" + missing.string() + ", error=can't fopen]");
 }
+
+TEST(ImageFactory, RefusesFormatsAndSizesThatMalformedFilesAbuse) {
+    // The decoder's JPEG reader writes out of bounds on malformed Huffman tables, so JPEG is not decoded.
+    Bytes jpeg;
+    const Bytes pixels(4 * 4 * 3, 200);
+    ASSERT_NE(stbi_write_jpg_to_func(appendBytes, &jpeg, 4, 4, 3, pixels.data(), 90), 0);
+    EXPECT_EQ(firstLine([&] { decodeImageData(jpeg); }), "Image decoder error! [error=unknown image type]");
+
+    // A 58-byte BMP header claiming 5000 × 5000 pixels would otherwise ask for 100 MB.
+    Bytes huge = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
+    const auto put32 = [&huge](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            huge.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+    };
+    put32(5000);
+    put32(5000);
+    huge.insert(huge.end(), {1, 0, 24, 0});
+    huge.resize(58, 0);
+    EXPECT_EQ(firstLine([&] { decodeImageData(huge); }), "Image decoder error! [error=too large]");
+
+    // The largest side allowed still decodes.
+    const Bytes row(4096 * 3, 90);
+    EXPECT_EQ(decodeImageData(png(4096, 1, 3, row)).size, (dun::Util::Vector<int, 2>(4096, 1)));
+}
