@@ -56,6 +56,7 @@ std::unique_ptr<dun::Graphics::Canvas> worldCanvas;
 std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
 std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 std::unique_ptr<Application> application;
+AudioManager audioManager;
 
 std::recursive_mutex globalMutex;
 

@@ -2,6 +2,7 @@
 
 #include "Graphics/Canvas.h"
 #include "Graphics/Renderer.h"
+#include "Managers/AudioManager.h"
 #include "Media/Config.h"
 #include "System/Window.h"
 #include "System/WindowEvent.h"
@@ -69,6 +70,8 @@ extern std::unique_ptr<dun::Graphics::Canvas> worldCanvas;
 extern std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
 extern std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 extern std::unique_ptr<Application> application;
+// The sounds and the pool of sources every emitter borrows from.
+extern AudioManager audioManager;
 
 // Held by the main thread through the second start-up stage, each pass's event handling and shutdown.
 extern std::recursive_mutex globalMutex;
