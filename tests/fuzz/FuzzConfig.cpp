@@ -1,13 +1,13 @@
 // Configuration bytes, then every typed lookup a loader makes over the values found.
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
 #include "Managers/ConfigManager.h"
 #include "Media/Config.h"
 #include "Utilities/Exception.h"
 #include "utilities/BasicVector.h"
 #include "utilities/StringConvert.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 using String = dun::Util::BasicString<char>;
 

@@ -1,10 +1,10 @@
 // Image bytes through decoding and the conversion to RGBA.
+#include "Media/ImageFactory.h"
+#include "Utilities/Exception.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
-
-#include "Media/ImageFactory.h"
-#include "Utilities/Exception.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

@@ -1,12 +1,12 @@
 // Package bytes read whole into memory, then a single file taken straight out of the archive.
+#include "Media/Zip.h"
+#include "Utilities/Exception.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
-
-#include "Media/Zip.h"
-#include "Utilities/Exception.h"
 
 using String = dun::Util::BasicString<char>;
 
