@@ -1,6 +1,7 @@
 #include "Pipeline.h"
 
 #include "Application.h"
+#include "Audio/DeviceContext.h"
 #include "Load.h"
 #include "Managers/ConfigManager.h"
 #include "System/KeyCode.h"
@@ -140,7 +141,11 @@ void startEngine() {
         // rather than waiting for a resize that may never come.
         resizeCanvases();
         application = std::make_unique<Application>();
-        // The audio device, its listener and the pool of sources come up here once the audio manager lands.
+        if (dun::Audio::DeviceContext::getProcessContext() == nullptr) {
+            dun::Audio::DeviceContext::setProcessContext(std::make_unique<dun::Audio::DeviceContext>(""));
+        }
+        dun::Audio::DeviceContext::getProcessContext()->setListenerPosition(0.0F, 0.0F, 0.0F);
+        audioManager.init();
     }
     applyCommandLine();
 }
@@ -175,7 +180,7 @@ void updatePipeline() {
     std::lock_guard lock(globalMutex);
 
     tick = dun::Util::Timer::getTickCount();
-    // The audio manager recycles finished playbacks here once it exists.
+    audioManager.update(application != nullptr ? application->getCameraTarget() : Vector<float, 2>());
 
     bool resized = false;
     auto& queue = window->getEvents();
@@ -243,6 +248,8 @@ void shutdown() {
     std::lock_guard lock(globalMutex);
     // The package, font, audio, texture, skin and configuration managers are emptied first, in that order,
     // as each of them lands. GL objects go while the window's context still exists.
+    audioManager.clear();
+    dun::Audio::DeviceContext::setProcessContext(nullptr);
     renderer.reset();
     for (auto* canvas : {&baseCanvas, &worldCanvas, &debugCanvas, &overlayCanvas}) {
         canvas->reset();
