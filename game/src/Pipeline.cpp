@@ -17,7 +17,7 @@ using dun::Util::BasicString;
 using dun::Util::Vector;
 namespace KeyCode = dun::System::KeyCode;
 
-bool running = true;
+std::atomic<bool> running = true;
 bool focused = false;
 bool fullscreen = false;
 bool resolutionFollowsWindow = true;
@@ -57,7 +57,12 @@ std::unique_ptr<dun::Graphics::Canvas> worldCanvas;
 std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
 std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 std::unique_ptr<Application> application;
+
+PackageManager packageManager;
+FontManager fontManager;
 AudioManager audioManager;
+TextureManager textureManager;
+ConfigManager configManager;
 
 std::recursive_mutex globalMutex;
 
@@ -131,7 +136,8 @@ void startEngine() {
         const auto screen = dun::System::Window::getScreenSize();
         const auto size = window->getClientSize();
         window->setPosition({screen.x() / 2 - size.x() / 2, screen.y() / 2 - size.y() / 2});
-        // The texture manager's loader contexts come up here, before the renderer, once the manager lands.
+        // Before any texture request: the loaders' contexts share objects with the window's.
+        textureManager.createContexts(*window);
         renderer = std::make_unique<dun::Graphics::Renderer>();
         for (auto* canvas : {&baseCanvas, &worldCanvas, &debugCanvas, &overlayCanvas}) {
             *canvas = std::make_unique<dun::Graphics::Canvas>();
@@ -246,10 +252,15 @@ void presentFrame() {
 
 void shutdown() {
     std::lock_guard lock(globalMutex);
-    // The package, font, audio, texture, skin and configuration managers are emptied first, in that order,
-    // as each of them lands. GL objects go while the window's context still exists.
+    // GL objects go while the window's context still exists. The skin manager is emptied after the
+    // textures once it lands.
+    packageManager.clear();
+    fontManager.clear();
     audioManager.clear();
     dun::Audio::DeviceContext::setProcessContext(nullptr);
+    textureManager.clear();
+    textureManager.deleteContexts();
+    configManager.clear();
     renderer.reset();
     for (auto* canvas : {&baseCanvas, &worldCanvas, &debugCanvas, &overlayCanvas}) {
         canvas->reset();

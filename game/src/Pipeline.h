@@ -3,12 +3,17 @@
 #include "Graphics/Canvas.h"
 #include "Graphics/Renderer.h"
 #include "Managers/AudioManager.h"
+#include "Managers/ConfigManager.h"
+#include "Managers/FontManager.h"
+#include "Managers/PackageManager.h"
+#include "Managers/TextureManager.h"
 #include "Media/Config.h"
 #include "System/Window.h"
 #include "System/WindowEvent.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,7 +24,8 @@ class Application;
 
 // Process-wide state: set up by the two start-up stages, read directly by the rest of the game.
 
-extern bool running;
+// Read by loader threads without a lock.
+extern std::atomic<bool> running;
 extern bool focused;
 // Wanted window mode; the next focused pass applies it.
 extern bool fullscreen;
@@ -70,8 +76,14 @@ extern std::unique_ptr<dun::Graphics::Canvas> worldCanvas;
 extern std::unique_ptr<dun::Graphics::Canvas> debugCanvas;
 extern std::unique_ptr<dun::Graphics::Canvas> overlayCanvas;
 extern std::unique_ptr<Application> application;
+
+// The process-wide asset managers; the texture and configuration managers serve the menus.
+extern PackageManager packageManager;
+extern FontManager fontManager;
 // The sounds and the pool of sources every emitter borrows from.
 extern AudioManager audioManager;
+extern TextureManager textureManager;
+extern ConfigManager configManager;
 
 // Held by the main thread through the second start-up stage, each pass's event handling and shutdown.
 extern std::recursive_mutex globalMutex;

@@ -5,6 +5,9 @@
 #include "Process/Thread.h"
 #include "Rooms/IRoom.h"
 #include "Utilities/Exception.h"
+#include "support/PngWriter.h"
+#include "support/TempDir.h"
+#include "support/ZipWriter.h"
 #include "utilities/Throw.h"
 
 #include <GL/glew.h>
@@ -267,6 +270,40 @@ TEST_F(PipelineTest, StartUpOpensTheAudioPoolAndShutdownReleasesIt) {
     startEngine();
     EXPECT_EQ(dun::Audio::DeviceContext::getProcessContext(), device);
     EXPECT_EQ(audioManager.getSourceCount(), 256U);
+}
+
+TEST_F(PipelineTest, StartUpLetsTheTextureManagerLoadAndShutdownEmptiesTheManagers) {
+    test::TempDir dir;
+    const auto package = dir.path() / "data.dp";
+    const auto packageWith = [&](int side, const char* name) {
+        const std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side * side * 4), 90);
+        test::writeZip(package, {{"a.png", test::pngText(side, side, 4, pixels)},
+                                 {"Map.txt", std::string("[S]\nname = ") + name + "\n"}});
+    };
+    const auto image = [&] { return textureManager[(package.string() + ":a.png").c_str()].getTexture(); };
+    const auto name = [&] {
+        return configManager[(package.string() + ":Map.txt").c_str()].getConfig()["S"]["name"].toStdString();
+    };
+    const auto loaded = [&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (image().getId() == 0 && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return image().getSize();
+    };
+
+    packageWith(4, "first");
+    startEngine();
+    EXPECT_EQ(loaded(), (Vector<int, 2>(4, 4)));
+    EXPECT_EQ(name(), "first");
+    shutdown();
+
+    // Nothing of the first run is kept: packages, textures and configurations are read again.
+    packageWith(8, "second");
+    startEngine();
+    EXPECT_EQ(loaded(), (Vector<int, 2>(8, 8)));
+    EXPECT_EQ(name(), "second");
+    EXPECT_EQ(takePendingWorkerException(), nullptr);
 }
 
 TEST_F(PipelineTest, ARenderedPassSharesTheWorldCameraAndDrawsTheCanvasesToTheWindow) {

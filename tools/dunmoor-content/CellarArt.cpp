@@ -431,6 +431,7 @@ void drawGameOverSheet(const std::filesystem::path& path) {
             cairo_line_to(cr, ox + gameOverWidth, ly);
             cairo_set_line_width(cr, 1);
             cairo_stroke(cr);
+            cairo_pattern_destroy(rule);
         }
         Draw::font(cr, "DejaVu Serif", true, 44);
         Draw::centredText(cr, "You have fallen", ox + gameOverWidth / 2.0, oy + 62 + rise,

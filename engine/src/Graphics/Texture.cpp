@@ -8,21 +8,44 @@ namespace dun::Graphics {
 
 Texture::Texture() : shareCount(new std::atomic<std::uint32_t>(1)) {}
 
-Texture::Texture(const Texture& other)
-    : id(other.id), size(other.size), mipmapped(other.mipmapped), shareCount(other.shareCount) {
+namespace {
+
+const Util::Vector<int, 2> emptySize{0, 0};
+
+} // namespace
+
+Texture::Texture(const Texture& other) {
+    // An empty texture may be filled by another thread right now: copy nothing of it.
+    const std::uint32_t name = other.getId();
+    if (name == 0) {
+        shareCount = new std::atomic<std::uint32_t>(1);
+        return;
+    }
+    size = other.size;
+    mipmapped = other.mipmapped;
+    shareCount = other.shareCount;
     shareCount->fetch_add(1, std::memory_order_relaxed);
+    id.store(name, std::memory_order_release);
 }
 
 Texture& Texture::operator=(const Texture& other) {
     if (this == &other || shareCount == other.shareCount) {
         return *this;
     }
+    const std::uint32_t name = other.getId();
+    if (name == 0) {
+        startFresh();
+        size = emptySize;
+        mipmapped = false;
+        return *this;
+    }
     other.shareCount->fetch_add(1, std::memory_order_relaxed);
     release();
-    id = other.id;
     size = other.size;
     mipmapped = other.mipmapped;
     shareCount = other.shareCount;
+    // Last, so a reader that sees the name sees the size and flags with it.
+    id.store(name, std::memory_order_release);
     return *this;
 }
 
@@ -30,10 +53,14 @@ Texture::~Texture() {
     release();
 }
 
+const Util::Vector<int, 2>& Texture::getSize() const {
+    return getId() != 0 ? size : emptySize;
+}
+
 void Texture::release() {
+    const GLuint name = id.load(std::memory_order_relaxed);
     if (shareCount->fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        if (id != 0) {
-            const GLuint name = id;
+        if (name != 0) {
             glDeleteTextures(1, &name);
         }
         delete shareCount;
@@ -43,8 +70,8 @@ void Texture::release() {
 
 void Texture::startFresh() {
     release();
+    id.store(0, std::memory_order_release);
     shareCount = new std::atomic<std::uint32_t>(1);
-    id = 0;
 }
 
 void Texture::loadRGBA(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& newSize,
@@ -52,17 +79,18 @@ void Texture::loadRGBA(const std::vector<std::uint8_t>& pixels, const Util::Vect
     if (pixels.empty()) {
         DUN_THROW("Failed to load RGBA, empty vector!");
     }
-    upload(pixels, newSize, withMipmaps, GL_RGBA, GL_REPEAT);
+    const std::uint32_t name = upload(pixels, newSize, withMipmaps, GL_RGBA, GL_REPEAT);
     glFinish();
+    id.store(name, std::memory_order_release);
 }
 
 void Texture::loadAlpha(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& newSize,
                         bool withMipmaps) {
-    upload(pixels, newSize, withMipmaps, GL_ALPHA, GL_CLAMP_TO_EDGE);
+    id.store(upload(pixels, newSize, withMipmaps, GL_ALPHA, GL_CLAMP_TO_EDGE), std::memory_order_release);
 }
 
-void Texture::upload(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& newSize,
-                     bool withMipmaps, int format, int wrap) {
+std::uint32_t Texture::upload(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& newSize,
+                              bool withMipmaps, int format, int wrap) {
     const std::size_t channels = format == GL_RGBA ? 4 : 1;
     const std::size_t width = newSize.x() > 0 ? static_cast<std::size_t>(newSize.x()) : 0;
     const std::size_t height = newSize.y() > 0 ? static_cast<std::size_t>(newSize.y()) : 0;
@@ -78,7 +106,6 @@ void Texture::upload(const std::vector<std::uint8_t>& pixels, const Util::Vector
 
     GLuint name = 0;
     glGenTextures(1, &name);
-    id = name;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
@@ -93,12 +120,13 @@ void Texture::upload(const std::vector<std::uint8_t>& pixels, const Util::Vector
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
 }
 
 void Texture::bind(bool linearFilter) const {
-    glBindTexture(GL_TEXTURE_2D, id);
+    glBindTexture(GL_TEXTURE_2D, getId());
     const GLint magnify = linearFilter ? GL_LINEAR : GL_NEAREST;
-    const GLint minify = mipmapped && linearFilter ? GL_LINEAR_MIPMAP_LINEAR : magnify;
+    const GLint minify = isMipmapped() && linearFilter ? GL_LINEAR_MIPMAP_LINEAR : magnify;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
 }

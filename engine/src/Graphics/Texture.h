@@ -10,6 +10,10 @@ namespace dun::Graphics {
 
 // Handle to one OpenGL texture. Copies share the GL object, which is deleted once, with the last copy.
 // The share count is atomic: textures are made on loader threads and copied on the main thread.
+// A loader thread may fill a texture that the main thread already draws: the GL name is published last,
+// with release order, and size and flags read as empty until it is set. So readers on another thread see
+// either an empty texture or a complete one, never a mix. A texture is filled this way once; reloading
+// one that another thread reads is not safe.
 // Every GL call needs a current context with GLEW initialised.
 class Texture {
 public:
@@ -29,17 +33,19 @@ public:
     // linear-mipmap-linear minification for a mipmapped texture drawn linear.
     void bind(bool linearFilter) const;
 
-    std::uint32_t getId() const { return id; }
-    const Util::Vector<int, 2>& getSize() const { return size; }
-    bool isMipmapped() const { return mipmapped; }
+    std::uint32_t getId() const { return id.load(std::memory_order_acquire); }
+    // Both read as those of an empty texture until the GL name is set.
+    const Util::Vector<int, 2>& getSize() const;
+    bool isMipmapped() const { return getId() != 0 && mipmapped; }
 
 private:
     void release();
     void startFresh();
-    void upload(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& size, bool mipmapped,
-                int format, int wrap);
+    // Returns the new GL name; the caller publishes it once the pipeline is where it wants it.
+    std::uint32_t upload(const std::vector<std::uint8_t>& pixels, const Util::Vector<int, 2>& size,
+                         bool mipmapped, int format, int wrap);
 
-    std::uint32_t id = 0;
+    std::atomic<std::uint32_t> id{0};
     Util::Vector<int, 2> size{0, 0};
     bool mipmapped = false;
     std::atomic<std::uint32_t>* shareCount;

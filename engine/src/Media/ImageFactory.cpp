@@ -114,4 +114,22 @@ DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes) {
     return toRGBA(std::move(data), width, height, components, nullptr);
 }
 
+namespace {
+
+Graphics::Texture toTexture(const DecodedImage& image, bool mipmaps) {
+    Graphics::Texture texture;
+    texture.loadRGBA(image.pixels, image.size, mipmaps);
+    return texture;
+}
+
+} // namespace
+
+Graphics::Texture imageFileToTexture(const String& path, bool mipmaps) {
+    return toTexture(decodeImageFile(path), mipmaps);
+}
+
+Graphics::Texture imageDataToTexture(const std::vector<std::uint8_t>& bytes, bool mipmaps) {
+    return toTexture(decodeImageData(bytes), mipmaps);
+}
+
 } // namespace dun::Media

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Graphics/Texture.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
@@ -19,5 +20,9 @@ struct DecodedImage {
 // images come out as RGBA.
 DecodedImage decodeImageFile(const Util::BasicString<char>& path);
 DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes);
+
+// Decoded as above and uploaded into a new texture; needs a current GL context.
+Graphics::Texture imageFileToTexture(const Util::BasicString<char>& path, bool mipmaps);
+Graphics::Texture imageDataToTexture(const std::vector<std::uint8_t>& bytes, bool mipmaps);
 
 } // namespace dun::Media

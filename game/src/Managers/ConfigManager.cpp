@@ -1,8 +1,55 @@
 #include "Managers/ConfigManager.h"
 
+#include "Load.h"
+#include "Utilities/Exception.h"
 #include "utilities/StringConvert.h"
+#include "utilities/Throw.h"
 
 using dun::Util::BasicString;
+
+void ConfigManager::ConfigAsset::load() {
+    std::lock_guard guard(mutex);
+    loadConfig(address, config);
+}
+
+void ConfigManager::ConfigAsset::unload() {
+    std::lock_guard guard(mutex);
+    config = dun::Media::Config();
+}
+
+ConfigManager::ConfigAsset& ConfigManager::operator[](const String& address) {
+    std::lock_guard guard(mutex);
+    const String key = prefix + address;
+    const auto found = assets.find(key);
+    if (found != assets.end()) {
+        return found->second;
+    }
+    ConfigAsset& asset = assets.try_emplace(key, key).first->second;
+    try {
+        asset.load();
+    } catch (const dun::Util::Exception&) {
+        DUN_THROW("Could not load configuration in config manager! [address=" + key + "]");
+    }
+    return asset;
+}
+
+void ConfigManager::setPrefix(const String& text) {
+    std::lock_guard guard(mutex);
+    prefix = text;
+}
+
+ConfigManager::String ConfigManager::getPrefix() {
+    std::lock_guard guard(mutex);
+    return prefix;
+}
+
+void ConfigManager::clear() {
+    std::lock_guard guard(mutex);
+    for (auto& [key, asset] : assets) {
+        asset.unload();
+    }
+    assets.clear();
+}
 
 BasicString<char> getStringOrThrow(dun::Media::Config& config, const BasicString<char>& section,
                                    const BasicString<char>& key, const BasicString<char>& context) {

@@ -1,7 +1,49 @@
 #pragma once
 
+#include "Managers/IAsset.h"
 #include "Media/Config.h"
 #include "utilities/BasicString.h"
+
+#include <map>
+#include <mutex>
+
+// Configurations by address, each loaded on its first request. A map's manager carries the map's
+// package address as its prefix, so its files are named relative to the package.
+class ConfigManager {
+public:
+    using String = dun::Util::BasicString<char>;
+
+    class ConfigAsset : public IAsset {
+    public:
+        explicit ConfigAsset(const String& address) : IAsset(address) {}
+
+        void load() override;
+        void unload() override;
+
+        dun::Media::Config& getConfig() { return config; }
+
+    private:
+        dun::Media::Config config;
+    };
+
+    ConfigManager() = default;
+    ConfigManager(const ConfigManager&) = delete;
+    ConfigManager& operator=(const ConfigManager&) = delete;
+
+    // The configuration at prefix + address, loaded before return. One that failed to load stays in the
+    // manager empty, and is not tried again.
+    ConfigAsset& operator[](const String& address);
+    // Set before the first request; keys already made keep their old prefix.
+    void setPrefix(const String& prefix);
+    String getPrefix();
+    // Unloads and destroys every configuration; references handed out before become invalid.
+    void clear();
+
+private:
+    std::recursive_mutex mutex;
+    std::map<String, ConfigAsset> assets;
+    String prefix;
+};
 
 // Typed lookups for required keys. The context text ("[map=...][item=...]" or empty) is appended to
 // every message so the reader learns which file and object the lookup served.
