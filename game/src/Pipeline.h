@@ -96,7 +96,8 @@ void applySettings(dun::Media::Config& config);
 void startEngine();
 // "map=<address>" starts that map; "dev=<developerCode>" switches developer mode on.
 void applyCommandLine();
-// Per pass: rethrow a worker's failure, refresh the tick, turn window messages into input events.
+// Per pass: rethrow a worker's failure, refresh the tick, let the audio manager recycle finished sounds
+// and follow the camera, turn window messages into input events.
 void updatePipeline();
 // Gives every canvas the current resolution as its framebuffer size and its composited size.
 void resizeCanvases();

@@ -1,10 +1,12 @@
 #include "Managers/AudioManager.h"
 
 #include "Audio/DeviceContext.h"
+#include "Pipeline.h"
 #include "SoundEmitter.h"
 #include "audio/ToneMp3.h"
 #include "support/AudioDevice.h"
 #include "support/SoundBank.h"
+#include "support/ZipWriter.h"
 
 #include <AL/al.h>
 #include <gmock/gmock.h>
@@ -56,6 +58,14 @@ TEST_F(AudioManagerTest, ASoundIsLoadedOnceAndKeptPerAddress) {
     EXPECT_EQ(again.getBytes(), mp3);
     EXPECT_NE(&bank.sound("A.mp3", mp3), &first);
     EXPECT_EQ(manager.getAssetCount(), 2U);
+}
+
+TEST_F(AudioManagerTest, ASoundIsReadFromInsideAPackage) {
+    const auto mp3 = dun::Tools::makeToneMp3(440.0, 0.1);
+    const auto package = bank.folder().path() / "sounds.dp";
+    test::writeZip(package, {{"door/open.mp3", std::string(mp3.begin(), mp3.end())}});
+    EXPECT_EQ(manager[(package.string() + ":door/open.mp3").c_str()].getBytes(), mp3);
+    packageManager.clear();
 }
 
 TEST_F(AudioManagerTest, AMissingSoundFailsOnceWithItsAddressAndStaysEmpty) {
