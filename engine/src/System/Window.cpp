@@ -21,17 +21,14 @@ std::map<std::uint32_t, Window*>& liveWindows() {
 }
 
 // The video subsystem stays up from the first window to the end of the process: connecting to the display
-// again right after letting it go is refused now and then.
+// again right after letting it go is refused now and then. It is not shut down at exit either: every
+// window has restored the display mode when it was destroyed, the system closes the connection, and the
+// GL driver stays loaded, so leak checks at exit can still tell the driver's own allocations apart.
 bool startVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        return false;
-    }
-    static const bool registered = std::atexit(SDL_Quit) == 0;
-    (void)registered;
-    return true;
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 BasicString<char> errorText(bool unknownWhenEmpty = false) {
