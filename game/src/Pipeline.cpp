@@ -1,6 +1,7 @@
 #include "Pipeline.h"
 
 #include "Application.h"
+#include "Audio/DeviceContext.h"
 #include "Load.h"
 #include "Managers/ConfigManager.h"
 #include "System/KeyCode.h"
@@ -59,6 +60,7 @@ std::unique_ptr<Application> application;
 
 PackageManager packageManager;
 FontManager fontManager;
+AudioManager audioManager;
 TextureManager textureManager;
 ConfigManager configManager;
 
@@ -145,7 +147,11 @@ void startEngine() {
         // rather than waiting for a resize that may never come.
         resizeCanvases();
         application = std::make_unique<Application>();
-        // The audio device, its listener and the pool of sources come up here once the audio manager lands.
+        if (dun::Audio::DeviceContext::getProcessContext() == nullptr) {
+            dun::Audio::DeviceContext::setProcessContext(std::make_unique<dun::Audio::DeviceContext>(""));
+        }
+        dun::Audio::DeviceContext::getProcessContext()->setListenerPosition(0.0F, 0.0F, 0.0F);
+        audioManager.init();
     }
     applyCommandLine();
 }
@@ -180,7 +186,7 @@ void updatePipeline() {
     std::lock_guard lock(globalMutex);
 
     tick = dun::Util::Timer::getTickCount();
-    // The audio manager recycles finished playbacks here once it exists.
+    audioManager.update(application != nullptr ? application->getCameraTarget() : Vector<float, 2>());
 
     bool resized = false;
     auto& queue = window->getEvents();
@@ -246,10 +252,12 @@ void presentFrame() {
 
 void shutdown() {
     std::lock_guard lock(globalMutex);
-    // GL objects go while the window's context still exists. The audio manager is emptied after the
-    // fonts and the skin manager after the textures, once they land.
+    // GL objects go while the window's context still exists. The skin manager is emptied after the
+    // textures once it lands.
     packageManager.clear();
     fontManager.clear();
+    audioManager.clear();
+    dun::Audio::DeviceContext::setProcessContext(nullptr);
     textureManager.clear();
     textureManager.deleteContexts();
     configManager.clear();

@@ -2,6 +2,7 @@
 
 #include "Graphics/Canvas.h"
 #include "Graphics/Renderer.h"
+#include "Managers/AudioManager.h"
 #include "Managers/ConfigManager.h"
 #include "Managers/FontManager.h"
 #include "Managers/PackageManager.h"
@@ -79,6 +80,8 @@ extern std::unique_ptr<Application> application;
 // The process-wide asset managers; the texture and configuration managers serve the menus.
 extern PackageManager packageManager;
 extern FontManager fontManager;
+// The sounds and the pool of sources every emitter borrows from.
+extern AudioManager audioManager;
 extern TextureManager textureManager;
 extern ConfigManager configManager;
 
@@ -93,7 +96,8 @@ void applySettings(dun::Media::Config& config);
 void startEngine();
 // "map=<address>" starts that map; "dev=<developerCode>" switches developer mode on.
 void applyCommandLine();
-// Per pass: rethrow a worker's failure, refresh the tick, turn window messages into input events.
+// Per pass: rethrow a worker's failure, refresh the tick, let the audio manager recycle finished sounds
+// and follow the camera, turn window messages into input events.
 void updatePipeline();
 // Gives every canvas the current resolution as its framebuffer size and its composited size.
 void resizeCanvases();

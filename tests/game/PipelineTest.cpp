@@ -1,6 +1,7 @@
 #include "Pipeline.h"
 
 #include "Application.h"
+#include "Audio/DeviceContext.h"
 #include "Process/Thread.h"
 #include "Rooms/IRoom.h"
 #include "Utilities/Exception.h"
@@ -12,6 +13,7 @@
 #include <GL/glew.h>
 #include <SDL.h>
 #include <chrono>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -41,7 +43,11 @@ std::string settingsError(const std::string& text) {
 // Puts the process-wide state back as start-up leaves it.
 class PipelineTest : public testing::Test {
 protected:
-    PipelineTest() { reset(); }
+    PipelineTest() {
+        // Start-up opens the default audio device; with no sound card only the silent output opens.
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        reset();
+    }
     ~PipelineTest() override {
         shutdown();
         reset();
@@ -240,6 +246,30 @@ TEST_F(PipelineTest, StartUpOpensACentredWindowAndShutdownClearsEverything) {
     EXPECT_EQ(application, nullptr);
     EXPECT_EQ(renderer, nullptr);
     EXPECT_EQ(worldCanvas, nullptr);
+}
+
+TEST_F(PipelineTest, StartUpOpensTheAudioPoolAndShutdownReleasesIt) {
+    startEngine();
+    const auto* device = dun::Audio::DeviceContext::getProcessContext();
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(audioManager.getSourceCount(), 256U);
+    EXPECT_EQ(audioManager.getFreeSourceCount(), 256U);
+
+    // Each pass hears the world from the camera.
+    application->setCameraTarget({7.0F, -3.0F});
+    updatePipeline();
+    EXPECT_EQ(audioManager.getListenerPosition(), (Vector<float, 2>(7.0F, -3.0F)));
+
+    shutdown();
+    EXPECT_EQ(audioManager.getSourceCount(), 0U);
+    EXPECT_EQ(dun::Audio::DeviceContext::getProcessContext(), nullptr);
+
+    // A device opened before start-up is kept.
+    dun::Audio::DeviceContext::setProcessContext(std::make_unique<dun::Audio::DeviceContext>(""));
+    device = dun::Audio::DeviceContext::getProcessContext();
+    startEngine();
+    EXPECT_EQ(dun::Audio::DeviceContext::getProcessContext(), device);
+    EXPECT_EQ(audioManager.getSourceCount(), 256U);
 }
 
 TEST_F(PipelineTest, StartUpLetsTheTextureManagerLoadAndShutdownEmptiesTheManagers) {

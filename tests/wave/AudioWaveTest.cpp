@@ -1,12 +1,17 @@
 #include "Audio/DeviceContext.h"
 #include "Audio/Source.h"
+#include "Managers/AudioManager.h"
 #include "Media/AudioFactory.h"
+#include "SoundEmitter.h"
 #include "audio/ToneMp3.h"
 #include "support/PcmAnalysis.h"
+#include "support/SoundBank.h"
 #include "wave/WaveOutput.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -17,13 +22,19 @@ namespace {
 
 // Opens a device on the wave writer, runs the playback, closes the device (which completes the file) and
 // returns what was mixed.
-test::Mono record(const std::function<void(Source&)>& playback) {
+test::Mono record(const std::function<void()>& playback) {
     {
         dun::Audio::DeviceContext device("");
-        Source source;
-        playback(source);
+        playback();
     }
     return test::readWavFirstChannel(test::waveOutputPath());
+}
+
+test::Mono record(const std::function<void(Source&)>& playback) {
+    return record([&] {
+        Source source;
+        playback(source);
+    });
 }
 
 void waitUntilPlaying(const Source& source) {
@@ -31,6 +42,25 @@ void waitUntilPlaying(const Source& source) {
     while (source.getState() != Source::State::Playing && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+// Seconds of the longest quiet stretch between the first and the last audible sample.
+double longestSilence(const test::Mono& sound, float threshold = 0.05f) {
+    std::size_t first = sound.samples.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < sound.samples.size(); ++i) {
+        if (std::abs(sound.samples[i]) > threshold) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        run = std::abs(sound.samples[i]) > threshold ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return static_cast<double>(longest) / sound.sampleRate;
 }
 
 } // namespace
@@ -73,4 +103,29 @@ TEST(AudioWaveOutput, StoppedStreamFallsSilent) {
     EXPECT_GT(audible, 0.4);
     EXPECT_LT(audible, 0.8);
     EXPECT_NEAR(test::zeroCrossingFrequency(heard), 440.0, 4.4);
+}
+
+TEST(AudioWaveOutput, LoopedEmitterKeepsSoundingUntilStoppedThenFallsSilent) {
+    const test::Mono heard = record([] {
+        AudioManager manager;
+        manager.init();
+        test::SoundBank bank(manager);
+        auto& tone = bank.tone("loop.mp3", 440.0, 0.25);
+        SoundEmitter emitter(manager);
+        emitter.playLooped(&tone);
+        ASSERT_NE(emitter.getSource(), nullptr);
+        waitUntilPlaying(*emitter.getSource());
+        // Five rounds of the tone, with the manager's passes going on as in the game.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1250);
+        while (std::chrono::steady_clock::now() < until) {
+            manager.update({});
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        emitter.stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        manager.clear();
+    });
+    // Sounding for all five rounds with only the short restarts between them, and nothing after the stop.
+    EXPECT_NEAR(test::audibleSeconds(heard), 1.25, 0.1);
+    EXPECT_LT(longestSilence(heard), 0.05);
 }

@@ -1,7 +1,9 @@
 #include "Audio/DeviceContext.h"
 
+#include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
+#include <AL/al.h>
 #include <AL/alc.h>
 
 namespace dun::Audio {
@@ -53,6 +55,16 @@ DeviceContext::~DeviceContext() {
 Util::BasicString<char> DeviceContext::getDeviceName() const {
     const ALCchar* name = alcGetString(asDevice(device), ALC_DEVICE_SPECIFIER);
     return name == nullptr ? Util::BasicString<char>() : Util::BasicString<char>(name);
+}
+
+void DeviceContext::setListenerPosition(float x, float y, float z) {
+    if (alcGetCurrentContext() != asContext(context)) {
+        alcMakeContextCurrent(asContext(context));
+    }
+    alListener3f(AL_POSITION, x, y, z);
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW("Failed to set listener position! [ALerrorcode=" + Util::toString(error) + "]");
+    }
 }
 
 void DeviceContext::setProcessContext(std::unique_ptr<DeviceContext> next) {

@@ -20,6 +20,10 @@ public:
     // The name the device reports for itself (the default device's real name when opened with "").
     Util::BasicString<char> getDeviceName() const;
 
+    // Places the listener of this context (made current if it is not). Sounds at the listener's own
+    // position play at full presence.
+    void setListenerPosition(float x, float y, float z);
+
     // Stores the new device context in the process-wide slot and releases the old one (if any).
     // Passing null releases the held one; shutdown does that before the program ends.
     static void setProcessContext(std::unique_ptr<DeviceContext> next);

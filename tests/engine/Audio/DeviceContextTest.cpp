@@ -2,6 +2,7 @@
 
 #include "support/AudioDevice.h"
 
+#include <AL/al.h>
 #include <AL/alc.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -39,4 +40,18 @@ TEST(AudioDeviceContext, ReplacingTheProcessContextKeepsTheNewOneCurrent) {
     DeviceContext::setProcessContext(nullptr);
     EXPECT_EQ(DeviceContext::getProcessContext(), nullptr);
     EXPECT_EQ(alcGetCurrentContext(), nullptr);
+}
+
+TEST(AudioDeviceContext, ListenerIsPlacedInItsOwnContext) {
+    const auto first = test::openSilentDevice();
+    const auto second = test::openSilentDevice();
+    // The second context is current; placing the first one's listener must reach the first context.
+    first->setListenerPosition(3.0F, -4.0F, 0.5F);
+    float x = 0;
+    float y = 0;
+    float z = 0;
+    alGetListener3f(AL_POSITION, &x, &y, &z);
+    EXPECT_EQ(x, 3.0F);
+    EXPECT_EQ(y, -4.0F);
+    EXPECT_EQ(z, 0.5F);
 }
