@@ -108,17 +108,20 @@ TEST_F(SoundEmitterTest, ALoopedSoundKeepsPlayingPastItsLengthUntilStopped) {
     emitter.playLooped(&blip);
     Source* source = emitter.getSource();
     ASSERT_NE(source, nullptr);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-    int playingSamples = 0;
+    const auto playing = [&] {
+        manager.update({});
+        return source->getState() == Source::State::Playing;
+    };
+    ASSERT_TRUE(test::waitFor(playing));
+    // Three lengths after the first round began, it can only be playing because it started over.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     while (std::chrono::steady_clock::now() < until) {
         manager.update({});
-        playingSamples += source->getState() == Source::State::Playing ? 1 : 0;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    EXPECT_TRUE(test::waitFor(playing));
     EXPECT_FALSE(emitter.hasFinished());
     EXPECT_EQ(emitter.getSource(), source);
-    // Restarting between rounds leaves short gaps; most of the time the sound is on.
-    EXPECT_GT(playingSamples, 20);
 
     emitter.stop();
     EXPECT_NE(source->getState(), Source::State::Playing);

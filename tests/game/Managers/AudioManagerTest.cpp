@@ -113,8 +113,9 @@ TEST_F(AudioManagerTest, With256EmittersPlayingA257thPlaysNothingAndDoesNotFail)
     for (int i = 0; i < 257; ++i) {
         emitters.push_back(std::make_unique<SoundEmitter>(manager));
     }
+    // Looped, so that none ends on its own however slowly 256 streams start.
     for (int i = 0; i < 256; ++i) {
-        emitters[i]->play(&hum);
+        emitters[i]->playLooped(&hum);
         ASSERT_NE(emitters[i]->getSource(), nullptr) << i;
     }
     EXPECT_NO_THROW(emitters[256]->play(&hum));
