@@ -15,6 +15,8 @@ GlContext& GlContext::get() {
 }
 
 GlContext::GlContext() {
+    // GLEW loads through GLX: fail on the X11 connection, not later in GLEW, when the display is away.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         throw std::runtime_error(std::string("SDL video: ") + SDL_GetError());
     }

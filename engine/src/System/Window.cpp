@@ -20,14 +20,19 @@ std::map<std::uint32_t, Window*>& liveWindows() {
     return windows;
 }
 
-// The video subsystem stays up from the first window to the end of the process: connecting to the display
-// again right after letting it go is refused now and then. It is not shut down at exit either: every
+// The video subsystem stays up from the first window to the end of the process: a display server that
+// resets when its last client leaves (an X server's default) refuses whoever connects in that moment, so
+// letting the connection go between windows can make the next one fail. It is not shut down at exit: every
 // window has restored the display mode when it was destroyed, the system closes the connection, and the
 // GL driver stays loaded, so leak checks at exit can still tell the driver's own allocations apart.
 bool startVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         return true;
     }
+    // GLEW loads through GLX, so only an X11 window can carry our context; without this, a failed
+    // connection would fall through to another driver and surface as an unexplained GLEW failure.
+    // SDL_VIDEODRIVER in the environment still wins.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
