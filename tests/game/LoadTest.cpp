@@ -2,6 +2,7 @@
 
 #include "Pipeline.h"
 #include "support/AudioDevice.h"
+#include "support/FirstLine.h"
 #include "support/GlContext.h"
 #include "support/PngWriter.h"
 #include "support/TempDir.h"
@@ -15,11 +16,9 @@
 using dun::Util::BasicString;
 using Bytes = std::vector<std::uint8_t>;
 
-namespace {
+using test::firstLine;
 
-std::string firstLine(const std::string& text) {
-    return text.substr(0, text.find('\n'));
-}
+namespace {
 
 // A data package beside a few disk files, in a fresh folder; the package manager forgets it afterwards.
 class Loaders : public ::testing::Test {

@@ -39,16 +39,6 @@ bool waitForTexture(TextureManager::TextureAsset& asset) {
     return true;
 }
 
-std::string firstLine(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const dun::Util::Exception& e) {
-        const std::string text = e.what();
-        return text.substr(0, text.find('\n'));
-    }
-    return "<no exception>";
-}
-
 SkinFixture::SkinFixture()
     : window(std::make_unique<dun::System::Window>(String("skins"), dun::Util::Vec2i(64, 64))),
       textures(std::make_unique<TextureManager>()) {

@@ -4,6 +4,7 @@
 #include "Media/Config.h"
 #include "SkinSet.h"
 #include "System/Window.h"
+#include "support/FirstLine.h"
 #include "support/TempDir.h"
 
 #include <cstdint>
@@ -22,9 +23,6 @@ std::string pngOfColour(int width, int height, std::uint8_t red, std::uint8_t gr
 
 // Waits (at most ten seconds) until a loader thread has filled the texture in.
 bool waitForTexture(TextureManager::TextureAsset& asset);
-
-// The first line of the text of the dun::Util::Exception the action throws, or "<no exception>".
-std::string firstLine(const std::function<void()>& action);
 
 // A window whose context the loader threads share, a texture manager loading through it, a folder of
 // images and a skin set to build skins into.

@@ -2,6 +2,7 @@
 
 #include "Graphics/Font.h"
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -16,14 +17,11 @@ using dun::Graphics::Text;
 using Vec2 = dun::Util::Vector<float, 2>;
 using Vec2i = dun::Util::Vector<int, 2>;
 
+using test::firstLine;
+
 namespace {
 
 const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::string firstLine(const std::exception& e) {
-    const std::string text = e.what();
-    return text.substr(0, text.find('\n'));
-}
 
 GLint textureWidth(GLuint id) {
     GLint width = -1;

@@ -1,6 +1,7 @@
 #include "Graphics/Font.h"
 
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/GlContext.h"
 #include "support/TempDir.h"
 
@@ -14,14 +15,11 @@
 using dun::Graphics::Font;
 using String = dun::Util::BasicString<char>;
 
+using test::firstLine;
+
 namespace {
 
 const char* const fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-std::string firstLine(const std::exception& e) {
-    const std::string text = e.what();
-    return text.substr(0, text.find('\n'));
-}
 
 template <typename F> std::string messageOf(F&& f) {
     try {

@@ -4,6 +4,7 @@
 #include "Graphics/Font.h"
 #include "Graphics/Texture.h"
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -18,14 +19,11 @@ using Vec2 = dun::Util::Vector<float, 2>;
 using Vec2i = dun::Util::Vector<int, 2>;
 using Vec4 = dun::Util::Vector<float, 4>;
 
+using test::firstLine;
+
 namespace {
 
 constexpr int side = 64;
-
-std::string firstLine(const std::exception& e) {
-    const std::string text = e.what();
-    return text.substr(0, text.find('\n'));
-}
 
 Canvas& prepare(Canvas& canvas, Vec2i resolution = {side, side}) {
     canvas.setResolution(resolution);

@@ -1,6 +1,7 @@
 #include "Graphics/Texture.h"
 
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/GlContext.h"
 
 #include <GL/glew.h>
@@ -11,6 +12,8 @@
 #include <string>
 
 using dun::Graphics::Texture;
+
+using test::firstLine;
 
 namespace {
 
@@ -24,11 +27,6 @@ GLint levelWidth(GLuint id, int level) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
     glBindTexture(GL_TEXTURE_2D, 0);
     return width;
-}
-
-std::string firstLine(const std::exception& e) {
-    const std::string text = e.what();
-    return text.substr(0, text.find('\n'));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Media/ImageFactory.h"
 
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/TempDir.h"
 
 #include <functional>
@@ -22,14 +23,7 @@ using String = dun::Util::BasicString<char>;
 namespace {
 
 std::string firstLine(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const dun::Util::Exception& e) {
-        const std::string text = e.what();
-        EXPECT_NE(text.find("[File=src/Media/ImageFactory.cpp]"), std::string::npos) << text;
-        return text.substr(0, text.find('\n'));
-    }
-    return "<no exception>";
+    return test::firstLine(action, "[File=src/Media/ImageFactory.cpp]");
 }
 
 void appendBytes(void* context, void* data, int size) {

@@ -1,6 +1,7 @@
 #include "Media/Zip.h"
 
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
 
@@ -19,14 +20,7 @@ using Listing = std::map<std::string, std::map<std::string, std::string>>;
 namespace {
 
 std::string firstLine(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const dun::Util::Exception& e) {
-        const std::string text = e.what();
-        EXPECT_NE(text.find("[File=src/Media/Zip"), std::string::npos) << text;
-        return text.substr(0, text.find('\n'));
-    }
-    return "<no exception>";
+    return test::firstLine(action, "[File=src/Media/Zip");
 }
 
 Listing listingOf(const Zip& zip) {

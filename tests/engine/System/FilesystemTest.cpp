@@ -1,6 +1,7 @@
 #include "System/Filesystem.h"
 
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -17,14 +18,7 @@ using String = dun::Util::BasicString<char>;
 namespace {
 
 std::string firstLine(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const dun::Util::Exception& e) {
-        const std::string text = e.what();
-        EXPECT_NE(text.find("[File=src/System/Filesystem.cpp]"), std::string::npos) << text;
-        return text.substr(0, text.find('\n'));
-    }
-    return "<no exception>";
+    return test::firstLine(action, "[File=src/System/Filesystem.cpp]");
 }
 
 String str(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "utilities/StringConvert.h"
 
 #include "Utilities/Exception.h"
+#include "support/FirstLine.h"
 #include "utilities/BasicVector.h"
 
 #include <gtest/gtest.h>
@@ -10,19 +11,9 @@
 using namespace dun::Util;
 using String = BasicString<char>;
 
-namespace {
+using test::firstLine;
 
-std::string firstLine(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Exception& e) {
-        const std::string text = e.what();
-        return text.substr(0, text.find('\n'));
-    }
-    return "<no exception>";
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(StringConvert, ToIntegral) {
     const struct {

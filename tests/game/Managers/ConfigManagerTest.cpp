@@ -3,6 +3,7 @@
 #include "Pipeline.h"
 #include "Utilities/Exception.h"
 #include "support/AudioDevice.h"
+#include "support/FirstLine.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
 
@@ -15,22 +16,14 @@
 using dun::Media::Config;
 using String = dun::Util::BasicString<char>;
 
+using test::firstLine;
+
 namespace {
 
 Config configOf(const std::string& text) {
     Config config;
     config.dataToConfig(std::vector<std::uint8_t>(text.begin(), text.end()));
     return config;
-}
-
-std::string firstLine(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const dun::Util::Exception& e) {
-        const std::string text = e.what();
-        return text.substr(0, text.find('\n'));
-    }
-    return "<no exception>";
 }
 
 } // namespace
