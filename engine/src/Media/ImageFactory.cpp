@@ -3,7 +3,11 @@
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cstddef>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -90,28 +94,92 @@ DecodedImage toRGBA(StbPixels data, int width, int height, int components, const
     return image;
 }
 
-} // namespace
-
-DecodedImage decodeImageFile(const String& path) {
-    int width = 0;
-    int height = 0;
-    int components = 0;
-    StbPixels data(stbi_load(path.c_str(), &width, &height, &components, 0));
-    return toRGBA(std::move(data), width, height, components, &path);
+// Walks a PNG's chunks before the decoder does, for two things the decoder gets wrong:
+// - an IDAT chunk that claims more bytes than the file holds makes it grow its buffer to the claimed
+//   size before finding the data missing, so a hundred bytes can ask for gigabytes; it is refused with
+//   the decoder's own reason for missing image data;
+// - an IDAT chunk of length zero is valid, but when it comes first the decoder copies its zero bytes into
+//   a buffer it has not allocated yet, a copy to a null pointer the language leaves undefined; such
+//   chunks carry no data and are dropped.
+// Anything else that is not a well-formed chunk sequence is left for the decoder to judge.
+const std::vector<std::uint8_t>& preparePng(const std::vector<std::uint8_t>& bytes,
+                                            std::vector<std::uint8_t>& scratch, const String* path) {
+    static const std::uint8_t signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+    if (bytes.size() < 8 || !std::equal(signature, signature + 8, bytes.begin())) {
+        return bytes;
+    }
+    const auto isType = [&bytes](std::size_t at, const char* type) {
+        return std::equal(type, type + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    };
+    const auto isIdat = [&isType](std::size_t at) { return isType(at, "IDAT"); };
+    // Chunk: 4-byte big-endian length, 4-byte type, the data, a 4-byte CRC.
+    std::size_t at = 8;
+    std::size_t copiedUpTo = 0;
+    while (bytes.size() - at >= 8) {
+        const std::size_t length = (std::size_t{bytes[at]} << 24) | (std::size_t{bytes[at + 1]} << 16) |
+                                   (std::size_t{bytes[at + 2]} << 8) | std::size_t{bytes[at + 3]};
+        if (isType(at, "IEND")) {
+            // The decoder reads no further.
+            break;
+        }
+        if (length > bytes.size() - at - 8) {
+            if (isIdat(at)) {
+                throwDecoderError(path, "outofdata");
+            }
+            break;
+        }
+        if (length == 0 && isIdat(at) && bytes.size() - at >= 12) {
+            scratch.insert(scratch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedUpTo),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at));
+            copiedUpTo = at + 12;
+        }
+        at += std::min(bytes.size() - at, 12 + length);
+    }
+    if (copiedUpTo == 0) {
+        return bytes;
+    }
+    scratch.insert(scratch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedUpTo), bytes.end());
+    return scratch;
 }
 
-DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes) {
+DecodedImage decode(const std::vector<std::uint8_t>& input, const String* path) {
     // stb_image takes the length as an int.
-    if (bytes.size() > static_cast<std::size_t>(INT_MAX)) {
-        throwDecoderError(nullptr, "too large");
+    if (input.size() > static_cast<std::size_t>(INT_MAX)) {
+        throwDecoderError(path, "too large");
     }
+    std::vector<std::uint8_t> scratch;
+    const std::vector<std::uint8_t>& bytes = preparePng(input, scratch, path);
     static const stbi_uc none = 0;
     int width = 0;
     int height = 0;
     int components = 0;
     StbPixels data(stbi_load_from_memory(bytes.empty() ? &none : bytes.data(), static_cast<int>(bytes.size()),
                                          &width, &height, &components, 0));
-    return toRGBA(std::move(data), width, height, components, nullptr);
+    return toRGBA(std::move(data), width, height, components, path);
+}
+
+} // namespace
+
+DecodedImage decodeImageFile(const String& path) {
+    // Read whole, so files and package entries take the same guarded road through the decoder.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        throwDecoderError(&path, "can't fopen");
+    }
+    std::vector<std::uint8_t> bytes;
+    std::array<std::uint8_t, 65536> chunk;
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
+        if (bytes.size() + got > static_cast<std::size_t>(INT_MAX)) {
+            throwDecoderError(&path, "too large");
+        }
+        bytes.insert(bytes.end(), chunk.data(), chunk.data() + got);
+    }
+    return decode(bytes, &path);
+}
+
+DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes) {
+    return decode(bytes, nullptr);
 }
 
 namespace {

@@ -16,8 +16,8 @@ struct DecodedImage {
     Util::Vec2i size;
 };
 
-// Decode PNG, JPEG, BMP, TGA, GIF and the other formats stb_image reads; grey, grey with alpha and RGB
-// images come out as RGBA.
+// Decode PNG, BMP, TGA and GIF (the first frame) of at most 4096 pixels a side; grey, grey with alpha
+// and RGB images come out as RGBA.
 DecodedImage decodeImageFile(const Util::BasicString<char>& path);
 DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes);
 

@@ -2,8 +2,10 @@
 
 #include "Utilities/Exception.h"
 #include "support/FirstLine.h"
+#include "support/PngWriter.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -32,11 +34,7 @@ void appendBytes(void* context, void* data, int size) {
 }
 
 Bytes png(int width, int height, int components, const Bytes& pixels) {
-    Bytes out;
-    EXPECT_NE(stbi_write_png_to_func(appendBytes, &out, width, height, components, pixels.data(),
-                                     width * components),
-              0);
-    return out;
+    return test::encodePng(width, height, components, pixels);
 }
 
 } // namespace
@@ -131,4 +129,44 @@ TEST(ImageFactory, RefusesFormatsAndSizesThatMalformedFilesAbuse) {
     // The largest side allowed still decodes.
     const Bytes row(4096 * 3, 90);
     EXPECT_EQ(decodeImageData(png(4096, 1, 3, row)).size, (dun::Util::Vector<int, 2>(4096, 1)));
+}
+
+TEST(ImageFactory, EmptyImageDataChunksAreValidAndDecode) {
+    // A zero-length IDAT chunk (with its CRC) before the real one; the decoder must see through it from
+    // memory and from a file alike, and nothing may copy to or from a buffer not yet allocated.
+    const Bytes pixels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    Bytes file = png(2, 2, 3, pixels);
+    const Bytes idat{'I', 'D', 'A', 'T'};
+    const auto firstIdat = std::search(file.begin(), file.end(), idat.begin(), idat.end()) - 4;
+    const Bytes empty{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
+    file.insert(firstIdat, empty.begin(), empty.end());
+    const Bytes rgba{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
+    EXPECT_EQ(decodeImageData(file).pixels, rgba);
+
+    test::TempDir dir;
+    const auto path = dir.write("empty-idat.png", std::string(file.begin(), file.end()));
+    EXPECT_EQ(decodeImageFile(path.c_str()).pixels, rgba);
+}
+
+TEST(ImageFactory, ImageDataClaimingMoreThanTheFileHoldsIsRefusedBeforeAnyAllocation) {
+    // As the fuzzer found: an image data chunk of a few bytes that claims a gigabyte made the decoder
+    // reserve two before it looked for the data.
+    Bytes file = png(2, 2, 3, Bytes(12, 7));
+    const Bytes idat{'I', 'D', 'A', 'T'};
+    const auto lengthAt = std::search(file.begin(), file.end(), idat.begin(), idat.end()) - 4;
+    std::copy_n(Bytes{0x40, 0, 0, 0x19}.begin(), 4, lengthAt);
+    EXPECT_EQ(firstLine([&] { decodeImageData(file); }), "Image decoder error! [error=outofdata]");
+
+    // Cut short inside the image data: the same reason, from a file too.
+    Bytes cut = png(2, 2, 3, Bytes(12, 7));
+    cut.erase(cut.end() - 20, cut.end());
+    test::TempDir dir;
+    const auto path = dir.write("cut.png", std::string(cut.begin(), cut.end()));
+    EXPECT_EQ(firstLine([&] { decodeImageFile(path.c_str()); }),
+              "Image decoder error! [file=" + path.string() + ", error=outofdata]");
+
+    // Whatever follows the end chunk is never read, however it looks.
+    Bytes trailing = png(2, 2, 3, Bytes(12, 7));
+    trailing.insert(trailing.end(), {0x7F, 0xFF, 0xFF, 0xFF, 'I', 'D', 'A', 'T'});
+    EXPECT_EQ(decodeImageData(trailing).size, (dun::Util::Vector<int, 2>(2, 2)));
 }
