@@ -34,6 +34,10 @@ struct StbFree {
 };
 using StbPixels = std::unique_ptr<stbi_uc, StbFree>;
 
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 // Empty for images from memory, ", " included otherwise, so both message forms come from one place.
 String fileContext(const String* path) {
     return path ? "file=" + *path + ", " : String();
@@ -128,12 +132,14 @@ const std::vector<std::uint8_t>& preparePng(const std::vector<std::uint8_t>& byt
             }
             break;
         }
-        if (length == 0 && isIdat(at) && bytes.size() - at >= 12) {
+        const std::size_t next = at + std::min(bytes.size() - at, 12 + length);
+        if (length == 0 && isIdat(at)) {
+            // Its CRC may be cut short too: the chunk goes all the same.
             scratch.insert(scratch.end(), bytes.begin() + static_cast<std::ptrdiff_t>(copiedUpTo),
                            bytes.begin() + static_cast<std::ptrdiff_t>(at));
-            copiedUpTo = at + 12;
+            copiedUpTo = next;
         }
-        at += std::min(bytes.size() - at, 12 + length);
+        at = next;
     }
     if (copiedUpTo == 0) {
         return bytes;
@@ -162,7 +168,7 @@ DecodedImage decode(const std::vector<std::uint8_t>& input, const String* path) 
 
 DecodedImage decodeImageFile(const String& path) {
     // Read whole, so files and package entries take the same guarded road through the decoder.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         throwDecoderError(&path, "can't fopen");
     }

@@ -137,15 +137,19 @@ TEST(ImageFactory, EmptyImageDataChunksAreValidAndDecode) {
     const Bytes pixels{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     Bytes file = png(2, 2, 3, pixels);
     const Bytes idat{'I', 'D', 'A', 'T'};
-    const auto firstIdat = std::search(file.begin(), file.end(), idat.begin(), idat.end()) - 4;
+    const auto firstIdat = std::search(file.begin(), file.end(), idat.begin(), idat.end()) - 4 - file.begin();
     const Bytes empty{0, 0, 0, 0, 'I', 'D', 'A', 'T', 0x35, 0xAF, 0x06, 0x1E};
-    file.insert(firstIdat, empty.begin(), empty.end());
+    file.insert(file.begin() + firstIdat, empty.begin(), empty.end());
     const Bytes rgba{1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255};
     EXPECT_EQ(decodeImageData(file).pixels, rgba);
 
     test::TempDir dir;
     const auto path = dir.write("empty-idat.png", std::string(file.begin(), file.end()));
     EXPECT_EQ(decodeImageFile(path.c_str()).pixels, rgba);
+
+    // The file ends in an empty IDAT whose CRC is cut short: only a decoder error.
+    const Bytes cut(file.begin(), file.begin() + firstIdat + 10);
+    EXPECT_EQ(firstLine([&] { decodeImageData(cut); }).rfind("Image decoder error! [error=", 0), 0U);
 }
 
 TEST(ImageFactory, ImageDataClaimingMoreThanTheFileHoldsIsRefusedBeforeAnyAllocation) {
