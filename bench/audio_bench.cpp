@@ -2,24 +2,19 @@
 #include "Audio/Source.h"
 #include "Media/AudioFactory.h"
 #include "audio/ToneMp3.h"
+#include "support/ProcessCpu.h"
 
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
-#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
-namespace {
+using bench::processCpuSeconds;
 
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
+namespace {
 
 // Runs `streams` looping MP3 streams (44.1 kHz stereo, 128 kbit/s) on their own threads for a few
 // seconds and reports the whole process's CPU time per second of wall time (1.0 = one core busy),

@@ -2,6 +2,7 @@
 #include "Managers/AudioManager.h"
 #include "SoundEmitter.h"
 #include "audio/ToneMp3.h"
+#include "support/ProcessCpu.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -10,19 +11,13 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-namespace {
+using bench::processCpuSeconds;
 
-double processCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
-}
+namespace {
 
 // `emitters` emitters looping MP3 sounds (44.1 kHz stereo, 128 kbit/s) through the audio manager's pool
 // for a few seconds, with the manager's pass run at 60 per second as the main loop does. Reports the
