@@ -6,7 +6,6 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -75,12 +74,3 @@ BENCHMARK(BM_LoopingEmitters)
     ->Unit(benchmark::kSecond);
 
 } // namespace
-
-// Silent output unless the caller chose a driver: the figure is the decoding and streaming cost.
-int main(int argc, char** argv) {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
