@@ -63,6 +63,17 @@ double longestSilence(const test::Mono& sound, float threshold = 0.05f) {
     return static_cast<double>(longest) / sound.sampleRate;
 }
 
+// The part of the sound from the given time on (seconds after its first audible sample), of the given length.
+test::Mono audiblePart(const test::Mono& sound, double from, double seconds, float threshold = 0.05f) {
+    const auto onset = std::find_if(sound.samples.begin(), sound.samples.end(),
+                                    [threshold](float s) { return std::abs(s) > threshold; });
+    const auto available = static_cast<double>(sound.samples.end() - onset) / sound.sampleRate;
+    const auto at = [&](double time) {
+        return onset + static_cast<std::ptrdiff_t>(std::clamp(time, 0.0, available) * sound.sampleRate);
+    };
+    return {{at(from), at(from + seconds)}, sound.sampleRate};
+}
+
 } // namespace
 
 TEST(AudioWaveOutput, PlayedMp3ToneIsHeardWithItsLengthAndPitch) {
@@ -84,6 +95,23 @@ TEST(AudioWaveOutput, PlayedMp3ToneIsHeardWithItsLengthAndPitch) {
         EXPECT_NEAR(test::audibleSeconds(heard), c.seconds, 0.015) << c.frequency;
         EXPECT_NEAR(test::zeroCrossingFrequency(heard), c.frequency, c.frequency * 0.01) << c.frequency;
     }
+}
+
+TEST(AudioWaveOutput, AFormatChangePartwayIsHeardToTheEnd) {
+    // Two files joined byte for byte: 44.1 kHz mono, then 22.05 kHz stereo.
+    auto mp3 = dun::Tools::makeToneMp3(440.0, 0.5, 44100, 1);
+    const auto second = dun::Tools::makeToneMp3(660.0, 0.5, 22050, 2);
+    mp3.insert(mp3.end(), second.begin(), second.end());
+    const std::atomic<bool> stopFlag{false};
+    const test::Mono heard =
+        record([&](Source& source) { dun::Media::mp3DataStream(mp3, source, stopFlag); });
+    // Both tones at their pitch for their whole length, with only the second file's silent start between.
+    const double audible = test::audibleSeconds(heard);
+    EXPECT_GT(audible, 1.0 - 0.015);
+    EXPECT_LT(audible, 1.15);
+    EXPECT_NEAR(test::audibleSeconds(audiblePart(heard, 0.0, 0.5)), 0.5, 0.015);
+    EXPECT_NEAR(test::zeroCrossingFrequency(audiblePart(heard, 0.0, 0.45)), 440.0, 4.4);
+    EXPECT_NEAR(test::zeroCrossingFrequency(audiblePart(heard, audible - 0.45, 0.45)), 660.0, 6.6);
 }
 
 TEST(AudioWaveOutput, StoppedStreamFallsSilent) {

@@ -53,6 +53,13 @@ void readFormat(mpg123_handle* handle, Audio::Format& format, std::uint32_t& fre
     if (mpg123_getformat(handle, &rate, &channels, &encoding) != MPG123_OK) {
         DUN_THROW(decoderError(mpg123_strerror(handle)));
     }
+    // Joined files may change rate or channel count partway, and a source plays one format only. From
+    // now on the decoder allows nothing but the first format: it resamples and mixes or copies channels
+    // itself, and never reports a new format again.
+    if (mpg123_format_none(handle) != MPG123_OK ||
+        mpg123_format(handle, rate, channels, encoding) != MPG123_OK) {
+        DUN_THROW(decoderError(mpg123_strerror(handle)));
+    }
     frequency = static_cast<std::uint32_t>(rate);
     format = toFormat(channels, encoding);
 }

@@ -26,8 +26,9 @@ private:
     mpg123_handle_struct* handle = nullptr;
 };
 
-// Feeds the bytes to the decoder and returns all PCM it can produce now (possibly none). A new output
-// format found on the way is written to format and frequency.
+// Feeds the bytes to the decoder and returns all PCM it can produce now (possibly none). The output format
+// found in the first frame is written to format and frequency and holds for the whole stream: later frames
+// of another rate or channel count (joined files) are resampled and mixed or copied into it.
 std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t* bytes,
                                        std::size_t byteCount, Audio::Format& format,
                                        std::uint32_t& frequency);

@@ -111,6 +111,46 @@ TEST(Mp3BufferPCM, DecodesToneInPiecesToItsSamplesFormatAndPitch) {
     }
 }
 
+TEST(Mp3BufferPCM, AFormatChangePartwayKeepsTheFirstFormatToTheEnd) {
+    // Two files joined byte for byte: the rate, the channel count or both change where the second begins.
+    const struct {
+        int firstRate;
+        int firstChannels;
+        int secondRate;
+        int secondChannels;
+        Format format;
+    } cases[] = {
+        {44100, 1, 22050, 2, Format::MONO_16},
+        {22050, 2, 48000, 1, Format::STEREO_16},
+        {44100, 2, 44100, 1, Format::STEREO_16},
+        {32000, 1, 44100, 1, Format::MONO_16},
+    };
+    const double firstSeconds = 0.4;
+    const double secondSeconds = 0.5;
+    for (const auto& c : cases) {
+        auto mp3 = dun::Tools::makeToneMp3(440.0, firstSeconds, c.firstRate, c.firstChannels);
+        const auto second = dun::Tools::makeToneMp3(660.0, secondSeconds, c.secondRate, c.secondChannels);
+        mp3.insert(mp3.end(), second.begin(), second.end());
+        const Decoded decoded = decodeInPieces(mp3);
+        EXPECT_EQ(decoded.format, c.format) << c.secondRate;
+        EXPECT_EQ(decoded.frequency, static_cast<std::uint32_t>(c.firstRate)) << c.secondRate;
+
+        // All of it in the first format, the second part at the first rate. The second file's tag frame,
+        // encoder delay and padding come out as silence: its tag counts only at the start of a stream.
+        const auto mono = test::firstChannelOf16Bit(decoded.pcm, c.firstChannels, c.firstRate);
+        const double seconds = static_cast<double>(mono.samples.size()) / c.firstRate;
+        EXPECT_GE(seconds, firstSeconds + secondSeconds - 0.01) << c.secondRate;
+        EXPECT_LE(seconds, firstSeconds + secondSeconds + 0.15) << c.secondRate;
+        const auto split = mono.samples.begin() + static_cast<std::ptrdiff_t>(firstSeconds * c.firstRate);
+        const test::Mono head{{mono.samples.begin(), split}, c.firstRate};
+        const test::Mono tail{{split, mono.samples.end()}, c.firstRate};
+        EXPECT_NEAR(test::audibleSeconds(head), firstSeconds, 0.01) << c.secondRate;
+        EXPECT_NEAR(test::zeroCrossingFrequency(head), 440.0, 4.4) << c.secondRate;
+        EXPECT_NEAR(test::zeroCrossingFrequency(tail), 660.0, 6.6) << c.secondRate;
+        EXPECT_NEAR(test::audibleSeconds(tail), secondSeconds, 0.01) << c.secondRate;
+    }
+}
+
 TEST(Mp3BufferPCM, DamagedFramesFailWithTheDecoderMessage) {
     EXPECT_THAT(
         test::exceptionText([] { decodeInPieces(damagedTone()); }),
