@@ -1,5 +1,6 @@
 #include "Audio/Buffer.h"
 
+#include "Audio/CallLock.h"
 #include "utilities/StringConvert.h"
 
 #include <AL/al.h>
@@ -8,6 +9,7 @@
 namespace dun::Audio {
 
 Buffer::Buffer() {
+    const CallLock lock;
     ALuint created = 0;
     alGenBuffers(1, &created);
     const ALenum error = alGetError();
@@ -19,6 +21,7 @@ Buffer::Buffer() {
 
 Buffer::~Buffer() {
     if (name != 0) {
+        const CallLock lock;
         alDeleteBuffers(1, &name);
         // Nothing to report from a destructor; keep the error state clean for the next checked call.
         alGetError();
@@ -36,6 +39,7 @@ Buffer& Buffer::operator=(Buffer&& other) noexcept {
 }
 
 void Buffer::resetData(const void* bytes, std::uint32_t byteCount, Format format, std::uint32_t frequency) {
+    const CallLock lock;
     if (name == 0) {
         DUN_THROW(Util::BasicString<char>("Buffer is invalid!"));
     }

@@ -1,5 +1,6 @@
 #include "Audio/DeviceContext.h"
 
+#include "Audio/CallLock.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
@@ -22,6 +23,7 @@ ALCcontext* asContext(void* handle) {
 } // namespace
 
 DeviceContext::DeviceContext(const Util::BasicString<char>& deviceName) {
+    const CallLock lock;
     ALCdevice* opened = alcOpenDevice(deviceName.getLength() == 0 ? nullptr : deviceName.c_str());
     if (opened == nullptr) {
         DUN_THROW("Failed to open audio device! [devicename=" + deviceName + "]");
@@ -44,6 +46,7 @@ DeviceContext::DeviceContext(const Util::BasicString<char>& deviceName) {
 }
 
 DeviceContext::~DeviceContext() {
+    const CallLock lock;
     // Only give up the current context if it is ours: a newer device context may already be current.
     if (alcGetCurrentContext() == asContext(context)) {
         alcMakeContextCurrent(nullptr);
@@ -58,6 +61,7 @@ Util::BasicString<char> DeviceContext::getDeviceName() const {
 }
 
 void DeviceContext::setListenerPosition(float x, float y, float z) {
+    const CallLock lock;
     if (alcGetCurrentContext() != asContext(context)) {
         alcMakeContextCurrent(asContext(context));
     }

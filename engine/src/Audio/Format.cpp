@@ -1,5 +1,7 @@
 #include "Audio/Format.h"
 
+#include "Audio/CallLock.h"
+
 #include <AL/al.h>
 
 namespace dun::Audio {
@@ -54,6 +56,7 @@ std::int32_t getALFormat(Format format) {
         return -1;
     }
     // An unknown enumeration name gives 0 (AL_NONE) here; some implementations answer -1.
+    const CallLock lock;
     const ALenum value = alGetEnumValue(extension);
     return value == 0 ? -1 : value;
 }

@@ -1,5 +1,6 @@
 #include "Audio/Source.h"
 
+#include "Audio/CallLock.h"
 #include "utilities/StringConvert.h"
 
 #include <AL/al.h>
@@ -16,6 +17,7 @@ Util::BasicString<char> withCode(const char* message, ALenum error) {
 } // namespace
 
 Source::Source() {
+    const CallLock lock;
     ALuint created = 0;
     alGenSources(1, &created);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -33,6 +35,7 @@ Source::Source() {
 }
 
 Source::~Source() {
+    const CallLock lock;
     alSourceStop(name);
     alSourcei(name, AL_BUFFER, 0);
     alDeleteSources(1, &name);
@@ -41,6 +44,7 @@ Source::~Source() {
 }
 
 void Source::setPosition(float x, float y, float z) {
+    const CallLock lock;
     position = {x, y, z};
     alSourcefv(name, AL_POSITION, position.data());
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -49,6 +53,7 @@ void Source::setPosition(float x, float y, float z) {
 }
 
 void Source::setLooping(bool looping) {
+    const CallLock lock;
     this->looping = looping;
     alSourcei(name, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -57,6 +62,7 @@ void Source::setLooping(bool looping) {
 }
 
 void Source::play() {
+    const CallLock lock;
     alSourcePlay(name);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
         DUN_THROW(withCode("Failed to play source! ", error));
@@ -64,6 +70,7 @@ void Source::play() {
 }
 
 void Source::stop() {
+    const CallLock lock;
     alSourceStop(name);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
         DUN_THROW(withCode("Failed to stop source! ", error));
@@ -71,6 +78,7 @@ void Source::stop() {
 }
 
 Source::State Source::getState() const {
+    const CallLock lock;
     ALint state = AL_INITIAL;
     alGetSourcei(name, AL_SOURCE_STATE, &state);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -89,6 +97,7 @@ Source::State Source::getState() const {
 }
 
 void Source::queue(Buffer& buffer) {
+    const CallLock lock;
     queuedBuffers.push_back(&buffer);
     const ALuint bufferName = buffer.getName();
     alSourceQueueBuffers(name, 1, &bufferName);
@@ -100,6 +109,7 @@ void Source::queue(Buffer& buffer) {
 }
 
 void Source::unqueue(Buffer& buffer) {
+    const CallLock lock;
     ALuint bufferName = buffer.getName();
     alSourceUnqueueBuffers(name, 1, &bufferName);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -113,6 +123,7 @@ void Source::unqueue(Buffer& buffer) {
 }
 
 Buffer* Source::getCurrBuffer() const {
+    const CallLock lock;
     ALint current = 0;
     alGetSourcei(name, AL_BUFFER, &current);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
@@ -143,6 +154,7 @@ Buffer* Source::getCurrBuffer() const {
 }
 
 void Source::detachBuffers() {
+    const CallLock lock;
     queuedBuffers.clear();
     alSourcei(name, AL_BUFFER, 0);
     if (const ALenum error = alGetError(); error != AL_NO_ERROR) {

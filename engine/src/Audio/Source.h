@@ -10,7 +10,8 @@
 namespace dun::Audio {
 
 // One OpenAL voice with its queue of buffers. Created once and reused for many sounds; the game thread
-// plays, stops and places it, a stream thread queues and unqueues its buffers.
+// plays, stops and places it, a stream thread queues and unqueues its buffers. Each OpenAL call and its
+// error check hold the CallLock, so a failure is reported by the thread whose call failed.
 class Source {
 public:
     enum class State { Initial, Playing, Paused, Stopped };

@@ -1,6 +1,7 @@
 #include "Managers/AudioManager.h"
 
 #include "Audio/DeviceContext.h"
+#include "Media/AudioFactory.h"
 #include "Pipeline.h"
 #include "SoundEmitter.h"
 #include "audio/ToneMp3.h"
@@ -9,9 +10,13 @@
 #include "support/ZipWriter.h"
 
 #include <AL/al.h>
+#include <atomic>
+#include <chrono>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 using dun::Audio::DeviceContext;
@@ -161,6 +166,67 @@ TEST_F(AudioManagerTest, UpdatePlacesListenerAndSourcesAtTheirHolders) {
     held.play(&hum);
     ASSERT_NE(held.getSource(), nullptr);
     EXPECT_EQ(held.getSource()->getPosition(), (std::array<float, 3>{10.0F, 20.0F, 0.0F}));
+}
+
+TEST_F(AudioManagerTest, AStreamsFailedCallIsReportedByThatStreamAloneWhileTheManagerUpdates) {
+    // OpenAL Soft calls an error event handler on the failing thread once the error is recorded: holding
+    // that thread there for a moment opens the gap between a call and its check wide enough to see.
+    using EventHandler = void (*)(ALenum, ALuint, ALuint, ALsizei, const ALchar*, void*);
+    ASSERT_TRUE(alIsExtensionPresent("AL_SOFTX_events") || alIsExtensionPresent("AL_SOFT_events"));
+    const auto control =
+        reinterpret_cast<void (*)(ALsizei, const ALenum*, ALboolean)>(alGetProcAddress("alEventControlSOFT"));
+    const auto setHandler =
+        reinterpret_cast<void (*)(EventHandler, void*)>(alGetProcAddress("alEventCallbackSOFT"));
+    const ALenum errorEvent = alGetEnumValue("AL_EVENT_TYPE_ERROR_SOFT");
+    ASSERT_TRUE(control != nullptr && setHandler != nullptr && errorEvent != 0);
+    setHandler([](ALenum, ALuint, ALuint, ALsizei, const ALchar*,
+                  void*) { std::this_thread::sleep_for(std::chrono::milliseconds(2)); },
+               nullptr);
+    control(1, &errorEvent, AL_TRUE);
+
+    auto& hum = bank.tone("hum.mp3", 220.0, 10.0);
+    SoundEmitter playing(manager);
+    playing.playLooped(&hum);
+    // A pool source with a buffer of its own attached: OpenAL refuses to queue onto it, so a stream
+    // through it fails at its first queued buffer.
+    SoundEmitter holder(manager);
+    Source* source = manager.acquireSource(holder);
+    ASSERT_NE(source, nullptr);
+    dun::Audio::Buffer attached;
+    const std::vector<std::uint8_t> silence(441 * 2, 0);
+    attached.resetData(silence.data(), silence.size(), dun::Audio::Format::MONO_16, 44100);
+    const auto mp3 = dun::Tools::makeToneMp3(440.0, 0.5);
+    const std::string expected = "Failed to queue buffer! [ALerrorcode=40964]\n";
+    std::atomic<bool> failing{true};
+    std::vector<std::string> streamReports;
+    std::thread stream([&] {
+        const std::atomic<bool> stopFlag{false};
+        for (int i = 0; i < 50; ++i) {
+            // The failed stream detaches every buffer as it ends.
+            alSourcei(source->getName(), AL_BUFFER, static_cast<ALint>(attached.getName()));
+            const std::string text =
+                test::exceptionText([&] { dun::Media::mp3DataStream(mp3, *source, stopFlag); });
+            if (text.rfind(expected, 0) != 0) {
+                streamReports.push_back(text.empty() ? "no failure" : text);
+            }
+        }
+        failing = false;
+    });
+    // The game thread places the listener and the sources meanwhile; none of the stream's errors may
+    // reach it.
+    std::vector<std::string> updateReports;
+    while (failing) {
+        const std::string text = test::exceptionText([&] { manager.update({1.0F, 2.0F}); });
+        if (!text.empty()) {
+            updateReports.push_back(text);
+        }
+    }
+    stream.join();
+    control(1, &errorEvent, AL_FALSE);
+    setHandler(nullptr, nullptr);
+    manager.returnSource(holder);
+    EXPECT_THAT(updateReports, testing::IsEmpty());
+    EXPECT_THAT(streamReports, testing::IsEmpty());
 }
 
 TEST_F(AudioManagerTest, ClearReturnsWithNoThreadLeftRunning) {
