@@ -1,3 +1,4 @@
+#include "Audio/CallLock.h"
 #include "Audio/DeviceContext.h"
 #include "Audio/Source.h"
 #include "Managers/AudioManager.h"
@@ -131,6 +132,31 @@ TEST(AudioWaveOutput, StoppedStreamFallsSilent) {
     EXPECT_GT(audible, 0.4);
     EXPECT_LT(audible, 0.8);
     EXPECT_NEAR(test::zeroCrossingFrequency(heard), 440.0, 4.4);
+}
+
+TEST(AudioWaveOutput, AStreamHeldUpLongerThanItsQueuedSoundIsHeardWhole) {
+    const auto mp3 = dun::Tools::makeToneMp3(440.0, 1.5);
+    const std::atomic<bool> stopFlag{false};
+    const test::Mono heard = record([&](Source& source) {
+        std::thread stream([&] { dun::Media::mp3DataStream(mp3, source, stopFlag); });
+        waitUntilPlaying(source);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        {
+            // Every OpenAL call through the engine waits for this lock: the stream thread is held up until
+            // the queued sound has played out, and a little longer.
+            const dun::Audio::CallLock stall;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (source.getState() == Source::State::Playing && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        stream.join();
+    });
+    // One gap where the stream was held up, and every part of the tone heard once, the gap aside.
+    const double gap = longestSilence(heard);
+    EXPECT_GT(gap, 0.1);
+    EXPECT_NEAR(test::audibleSeconds(heard) - gap, 1.5, 0.03);
 }
 
 TEST(AudioWaveOutput, LoopedEmitterKeepsSoundingUntilStoppedThenFallsSilent) {

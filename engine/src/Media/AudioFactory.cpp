@@ -68,6 +68,11 @@ bool isRunning(Audio::Source::State state) {
     return state == Audio::Source::State::Playing || state == Audio::Source::State::Paused;
 }
 
+bool isQueued(const Audio::Source& source, const Audio::Buffer& buffer) {
+    const auto& queued = source.getQueuedBuffers();
+    return std::find(queued.begin(), queued.end(), &buffer) != queued.end();
+}
+
 // Counts a stream on the source for as long as it runs, whichever way it ends.
 class StreamCount {
 public:
@@ -109,18 +114,23 @@ void feedSource(const std::vector<std::uint8_t>& bytes, Audio::Source& source,
             break;
         }
         ++pcmPieces;
+        // A started source that stands still without the stop flag has run dry: this thread was held up
+        // longer than the sound it had queued. All of that has been heard, so the queue starts afresh with
+        // this piece and the source plays on.
+        const bool ranDry = pcmPieces > 3 && !isRunning(source.getState());
         if (pcmPieces == 3) {
             source.play();
-        }
-        if (pcmPieces > 4) {
+        } else if (ranDry) {
+            source.detachBuffers();
+        } else if (isQueued(source, buffer)) {
+            // The oldest buffer in the queue, and the source has moved past it.
             source.unqueue(buffer);
-            if (!isRunning(source.getState())) {
-                endedEarly = true;
-                break;
-            }
         }
         buffer.resetData(pcm.data(), static_cast<std::uint32_t>(pcm.size()), format, frequency);
         source.queue(buffer);
+        if (ranDry && !stopFlag) {
+            source.play();
+        }
         next = (next + 1) % buffers.size();
     }
     // Bytes with no MPEG frame in them at all (a text file, noise) are a broken sound, not a silent one.

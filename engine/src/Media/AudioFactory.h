@@ -34,7 +34,8 @@ std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t
                                        std::uint32_t& frequency);
 
 // Plays the whole MP3 through the source, decoding 1024-byte pieces into four buffers in turn; returns
-// when the sound has played out, or soon after the stop flag is set or the source is stopped.
+// when the sound has played out, or soon after the stop flag is set. Set the flag before stopping the
+// source: a source that stops without it has run dry (the thread was held up) and is played on.
 // Runs on a stream thread of its own. A failure (a broken MP3, an OpenAL error) leaves the source stopped
 // with no buffers and is thrown to the caller, which hands it to the main thread.
 void mp3DataStream(const std::vector<std::uint8_t>& bytes, Audio::Source& source,

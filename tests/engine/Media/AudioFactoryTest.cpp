@@ -1,5 +1,6 @@
 #include "Media/AudioFactory.h"
 
+#include "Audio/CallLock.h"
 #include "audio/ToneMp3.h"
 #include "support/AudioDevice.h"
 #include "support/PcmAnalysis.h"
@@ -176,23 +177,21 @@ TEST_F(Mp3Stream, PlaysAToneThroughAndLeavesTheSourceReusable) {
 
 TEST_F(Mp3Stream, StoppingAWaitingStreamEndsItWithinTensOfMilliseconds) {
     const auto mp3 = dun::Tools::makeToneMp3(440.0, 10.0);
+    // Stopping the source alone is not asked for: a source that stops without the flag has run dry, and
+    // the stream plays on.
     const struct {
         const char* name;
-        bool setFlag;
         bool stopSource;
     } cases[] = {
-        {"flag and source", true, true},
-        {"flag only", true, false},
-        {"source only", false, true},
+        {"flag and source", true},
+        {"flag only", false},
     };
     for (const auto& c : cases) {
         stopFlag = false;
         std::thread stream([&] { dun::Media::mp3DataStream(mp3, source, stopFlag); });
         waitUntilStreamWaits(source);
         const auto asked = std::chrono::steady_clock::now();
-        if (c.setFlag) {
-            stopFlag = true;
-        }
+        stopFlag = true;
         if (c.stopSource) {
             source.stop();
         }
@@ -202,6 +201,28 @@ TEST_F(Mp3Stream, StoppingAWaitingStreamEndsItWithinTensOfMilliseconds) {
         EXPECT_LT(took, std::chrono::milliseconds(250)) << c.name;
         expectSourceReleased(source);
     }
+}
+
+TEST_F(Mp3Stream, AStreamHeldUpLongerThanItsQueuedSoundPlaysOnToTheEnd) {
+    const auto seconds = std::chrono::milliseconds(1500);
+    const auto mp3 = dun::Tools::makeToneMp3(440.0, 1.5);
+    const auto started = std::chrono::steady_clock::now();
+    std::thread stream([&] { dun::Media::mp3DataStream(mp3, source, stopFlag); });
+    waitUntilStreamWaits(source);
+    {
+        // Every OpenAL call through the engine waits for this lock, so the stream thread is held up while
+        // the mixer plays the queued sound out.
+        const dun::Audio::CallLock stall;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (source.getState() == Source::State::Playing && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(source.getState(), Source::State::Stopped);
+    }
+    stream.join();
+    // Not asked to stop, the stream carries on after the gap: the whole sound, and the gap, take their time.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, seconds);
+    expectSourceReleased(source);
 }
 
 TEST_F(Mp3Stream, FailureReachesTheCallerOfTheStreamThread) {
