@@ -141,7 +141,10 @@ TEST_F(TextureManagerTest, TexturesReadWhileTheyLoadAreEmptyOrComplete) {
                 EXPECT_EQ(texture.getSize(), (Size{16 + static_cast<int>(i), 8}));
                 EXPECT_TRUE(texture.isMipmapped());
             } else {
-                EXPECT_EQ(texture.getSize(), (Size{0, 0}));
+                // The name is published last, so a loader may finish between reading it and the size:
+                // an unpublished texture reads as empty or already whole, never as another size.
+                const Size size = texture.getSize();
+                EXPECT_TRUE(size == (Size{0, 0}) || size == (Size{16 + static_cast<int>(i), 8}));
             }
             EXPECT_TRUE(copy.getId() == 0 || copy.getId() == texture.getId());
         }
