@@ -86,12 +86,17 @@ void SkinSet::SkinAsset::unload() {
 void SkinSet::SkinAsset::build(TextureManager& textures, dun::Media::Config& config, const String& context) {
     // The set before the skin, as everywhere: a chained skin is looked up in the set mid-build.
     const std::lock_guard setLock(set.mutex);
-    const std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     const String& name = address;
     this->context = context;
     built = false;
     next = nullptr;
     loop = false;
+    building = true;
+    struct BuildEnds {
+        bool& building;
+        ~BuildEnds() { building = false; }
+    } buildEnds{building};
 
     if (!config.hasSection(String("Skins"))) {
         DUN_THROW("Could not find \"Skins\" section in skin configuration! " + context);
@@ -320,12 +325,20 @@ void SkinSet::SkinAsset::build(TextureManager& textures, dun::Media::Config& con
     }
 
     if (const String* nextName = findKey(section, "nextSkin")) {
-        if (!set.hasSkin(*nextName)) {
-            SkinAsset& chained = set[*nextName];
+        const bool known = set.hasSkin(*nextName);
+        SkinAsset& chained = set[*nextName];
+        // A chained skin whose last build failed would be linked with nothing to draw: a retry builds
+        // it again, exactly as the first request built a skin the set did not hold. One whose build is
+        // under way further up is a chain coming back, which the loop check below refuses.
+        if (!known || (!chained.built && !chained.building)) {
             next = &chained;
+            // Two skins chained both ways are built in either order, so one skin's lock is never held
+            // while another's is taken; the set's lock keeps every other build out meanwhile.
+            lock.unlock();
             chained.build(textures, config, context);
+            lock.lock();
         } else if (next == nullptr) {
-            next = &set[*nextName];
+            next = &chained;
         }
     }
     checkChainLoop();

@@ -46,7 +46,8 @@ public:
 
         // Fills the skin from its section of the configuration (and the sections of its frames),
         // requesting textures from the manager. The context text ends every message. A "nextSkin" that
-        // the set does not hold yet is built here too, from the same configuration.
+        // the set does not hold yet, or whose last build failed, is built here too, from the same
+        // configuration.
         void build(TextureManager& textures, dun::Media::Config& config, const String& context);
 
         // A copy of the frame, first completed from its texture if that has loaded since the build.
@@ -74,6 +75,8 @@ public:
         SkinAsset* next = nullptr;
         bool loop = false;
         bool built = false;
+        // A build of this skin is under way further up the call chain (a chain that comes back here).
+        bool building = false;
     };
 
     SkinSet() = default;

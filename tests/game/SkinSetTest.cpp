@@ -238,10 +238,12 @@ TEST_F(SkinSetTest, ChainsThatComeBackAreRefused) {
         "[Skins]\na = 1\nb = 1\n[a]\n" + skin + "nextSkin = b\n[b]\n" + skin + "nextSkin = a\n";
     EXPECT_EQ(buildError(pair, "a"),
               "Cannot have an infinite loop of skin chaining! [chain=\"b\" -> \"a\" -> \"b\"][test]");
+    // A failed build leaves both skins unbuilt, so each later build goes round the loop as a first one
+    // would, and the skin it chains to closes it.
     EXPECT_EQ(buildError(pair, "b"),
-              "Cannot have an infinite loop of skin chaining! [chain=\"b\" -> \"a\" -> \"b\"][test]");
-    EXPECT_EQ(buildError(pair, "a"),
               "Cannot have an infinite loop of skin chaining! [chain=\"a\" -> \"b\" -> \"a\"][test]");
+    EXPECT_EQ(buildError(pair, "a"),
+              "Cannot have an infinite loop of skin chaining! [chain=\"b\" -> \"a\" -> \"b\"][test]");
 }
 
 TEST_F(SkinSetTest, ChainIntoALoopLeftByAFailedBuildIsRefusedNotFollowedForever) {
@@ -252,7 +254,27 @@ TEST_F(SkinSetTest, ChainIntoALoopLeftByAFailedBuildIsRefusedNotFollowedForever)
     EXPECT_EQ(buildError(text, "b"),
               "Cannot have an infinite loop of skin chaining! [chain=\"c\" -> \"b\" -> \"c\"][test]");
     EXPECT_FALSE(set[String("b")].isBuilt());
-    EXPECT_EQ(
-        buildError(text, "a"),
-        "Cannot have an infinite loop of skin chaining! [chain=\"a\" -> \"b\" -> \"c\" -> \"b\"][test]");
+    // "a" builds "b" and "c" again on its way, and "c" closes their loop again.
+    EXPECT_EQ(buildError(text, "a"),
+              "Cannot have an infinite loop of skin chaining! [chain=\"c\" -> \"b\" -> \"c\"][test]");
+    EXPECT_FALSE(set[String("a")].isBuilt());
+}
+
+TEST_F(SkinSetTest, ARetryBuildsAChainedSkinWhoseBuildFailedAgain) {
+    const std::string image = sheet();
+    const std::string text =
+        "[Skins]\nbody = 1\narmour = 1\n[body]\nframes = 1\nfps = 1\nsheetImage = " + image +
+        "\nnextSkin = armour\n[armour]\nframes = 1\nsheetImage = " + image + "\n";
+    // Without its "fps" the armour fails, and the body with it, on every try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(buildError(text, "body"), "Could not find \"fps\" key in skin! [section=armour][test]")
+            << attempt;
+        EXPECT_FALSE(set[String("body")].isBuilt()) << attempt;
+    }
+    // Mended, the next try builds the whole chain.
+    SkinSet::SkinAsset& body = build(text + "fps = 2\n", "body");
+    ASSERT_NE(body.getNext(), nullptr);
+    EXPECT_TRUE(body.getNext()->isBuilt());
+    EXPECT_EQ(body.getNext()->getFrameCount(), 1u);
+    EXPECT_FLOAT_EQ(body.getNext()->getFrameTime(), 500.0f);
 }
