@@ -3,9 +3,15 @@
 #include "Utilities/Exception.h"
 #include "support/SkinFixture.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using dun::Util::Vec2f;
 using dun::Util::Vec4f;
@@ -154,6 +160,48 @@ TEST_F(SkinSetTest, FrameWithItsOwnImageMayLieBeyondTheSheetRows) {
     EXPECT_EQ(buildError(skinText + "[walk: 1]\nimage = " + own.c_str() + "\n"),
               "Frame UV moved beyond the texture dimensions! The skin is not configured properly. "
               "[frame=1][section=walk][test]");
+}
+
+TEST_F(SkinSetTest, AFrameImageTooSmallForItsUVIsRefusedAlsoWhenItArrivesAfterTheBuild) {
+    const std::string image = sheet(32, 16);
+    // An image that reaches the loader only when the test writes it: a named pipe in place of the file.
+    const std::string late = (folder.path() / "late.png").string();
+    ASSERT_EQ(mkfifo(late.c_str(), 0600), 0);
+    const std::string text =
+        "[Skins]\nwalk = 1\n[walk]\nframes = 2\nfps = 10\nsheetImage = " + image +
+        "\nsheetDimensions = { 2, 1 }\nframeDimensions = { 16, 16 }\n[walk: 1]\nimage = " + late + "\n";
+    SkinSet::SkinAsset* skin = nullptr;
+    const std::string buildFailure = test::firstLine([&] { skin = &build(text, "walk"); });
+    TextureManager::TextureAsset& lateTexture = (*textures)[String(late.c_str())];
+    // Written whatever the build did, so the loader waiting on the pipe is never left there.
+    const int pipe = [&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int fd = open(late.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0 || errno != ENXIO) {
+                return fd;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }();
+    ASSERT_GE(pipe, 0);
+    EXPECT_FALSE(lateTexture.isLoaded());
+    EXPECT_EQ(buildFailure, "<no exception>");
+    const std::string png = test::pngOfColour(8, 8, 1, 2, 3);
+    fcntl(pipe, F_SETFL, 0);
+    EXPECT_EQ(write(pipe, png.data(), png.size()), static_cast<ssize_t>(png.size()));
+    close(pipe);
+    ASSERT_TRUE(test::waitForTexture(lateTexture));
+    ASSERT_NE(skin, nullptr);
+
+    // The sheet's place for frame 1, (16, 0) to (32, 16), does not fit on an 8 × 8 image: refused as a
+    // build that found the image loaded refuses it (FrameWithItsOwnImageMayLieBeyondTheSheetRows).
+    const std::string refused = "Frame UV moved beyond the texture dimensions! The skin is not configured "
+                                "properly. [frame=1][section=walk][test]";
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(test::firstLine([&] { skin->getFrame(1); }), refused) << read;
+    }
+    EXPECT_EQ(buildError(text), refused);
 }
 
 TEST_F(SkinSetTest, BadConfigurationsAreNamed) {
