@@ -73,6 +73,10 @@ std::exception_ptr pendingWorkerException;
 
 const char* const errorCaption = "An error has occurred in Dunmoor!";
 
+// Updates per second that "updateRate" is clamped into.
+constexpr float minUpdateRate = 1.0F;
+constexpr float maxUpdateRate = 1000.0F;
+
 void storeDefault(dun::Media::Config& config, const char* key, const char* value) {
     if (!config.hasKey(BasicString<char>(), key)) {
         config[BasicString<char>()][key] = value;
@@ -104,9 +108,12 @@ void applySettings(dun::Media::Config& config) {
     resolution = Vector<int, 2>(settings["resolution"]);
     windowDimensions = Vector<int, 2>(settings["windowDimensions"]);
     updateRate = getNumberOrThrow(config, BasicString<char>(), "updateRate", "config");
-    // Written so that a rate that is no number at all ("nan") also becomes 1.
-    if (!(updateRate >= 1.0F)) {
-        updateRate = 1.0F;
+    // Written so that a rate that is no number at all ("nan") also becomes 1. A rate too high for a float
+    // ("inf", "1e39") would make the interval 0 and every step NaN: the top of the range keeps it finite.
+    if (!(updateRate >= minUpdateRate)) {
+        updateRate = minUpdateRate;
+    } else if (updateRate > maxUpdateRate) {
+        updateRate = maxUpdateRate;
     }
     updateInterval = 1000.0F / updateRate;
     mapsPath = settings["mapsPath"];

@@ -47,13 +47,27 @@ Vec2i loadedSize(TextureManager::TextureAsset* asset) {
     return asset->getTexture().getSize();
 }
 
+} // namespace
+
+SkinSet::SkinAsset::SkinAsset(SkinSet& set, const String& name) : IAsset(name), set(set) {}
+
 // Sizes taken from the texture where none was configured, then the texture coordinates of the frame's
-// rectangle on it.
-bool completeFrame(SkinSet::Frame& frame, const Vec2i& textureSize) {
+// rectangle on it. The frame is left incomplete when its rectangle does not fit on its own image.
+bool SkinSet::SkinAsset::completeFrame(Frame& frame, std::size_t index, const Vec2i& textureSize) const {
     if (textureSize[0] <= 0 || textureSize[1] <= 0) {
         return false;
     }
     const Vec2f size(textureSize);
+    if (frame.uvMustFitTexture) {
+        const Vec2f uvDimensions = frame.uvDimensionsFromTexture ? size : frame.uvDimensions;
+        if (frame.uvPosition[0] + uvDimensions[0] > size[0] ||
+            frame.uvPosition[1] + uvDimensions[1] > size[1]) {
+            DUN_THROW("Frame UV moved beyond the texture dimensions! The skin is not configured properly. "
+                      "[frame=" +
+                      dun::Util::toString(static_cast<std::uint64_t>(index)) + "][section=" + address + "]" +
+                      context);
+        }
+    }
     if (frame.dimensionsFromTexture) {
         frame.sprite.size = size;
     }
@@ -72,10 +86,6 @@ bool completeFrame(SkinSet::Frame& frame, const Vec2i& textureSize) {
     return true;
 }
 
-} // namespace
-
-SkinSet::SkinAsset::SkinAsset(SkinSet& set, const String& name) : IAsset(name), set(set) {}
-
 void SkinSet::SkinAsset::unload() {
     const std::lock_guard lock(mutex);
     frames.clear();
@@ -86,12 +96,17 @@ void SkinSet::SkinAsset::unload() {
 void SkinSet::SkinAsset::build(TextureManager& textures, dun::Media::Config& config, const String& context) {
     // The set before the skin, as everywhere: a chained skin is looked up in the set mid-build.
     const std::lock_guard setLock(set.mutex);
-    const std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     const String& name = address;
     this->context = context;
     built = false;
     next = nullptr;
     loop = false;
+    building = true;
+    struct BuildEnds {
+        bool& building;
+        ~BuildEnds() { building = false; }
+    } buildEnds{building};
 
     if (!config.hasSection(String("Skins"))) {
         DUN_THROW("Could not find \"Skins\" section in skin configuration! " + context);
@@ -291,15 +306,11 @@ void SkinSet::SkinAsset::build(TextureManager& textures, dun::Media::Config& con
 
         frame.dimensionsFromTexture = !drawnSizeConfigured;
         frame.uvDimensionsFromTexture = !uvSizeConfigured;
-        if (ownImage && sheetLaidOut && completeFrame(frame, ownImageSize)) {
-            const Vec2f size(ownImageSize);
-            if (frame.uvPosition[0] + frame.uvDimensions[0] > size[0] ||
-                frame.uvPosition[1] + frame.uvDimensions[1] > size[1]) {
-                DUN_THROW(
-                    "Frame UV moved beyond the texture dimensions! The skin is not configured properly. "
-                    "[frame=" +
-                    frameText + "][section=" + name + "]" + context);
-            }
+        // Checked now if the image is already here, else by getFrame once it arrives: the same skin is
+        // refused whichever comes first.
+        frame.uvMustFitTexture = ownImage && sheetLaidOut;
+        if (frame.uvMustFitTexture) {
+            completeFrame(frame, static_cast<std::size_t>(i), ownImageSize);
         }
 
         // Pivots are given in image pixels; sprites are drawn at the configured size.
@@ -320,12 +331,20 @@ void SkinSet::SkinAsset::build(TextureManager& textures, dun::Media::Config& con
     }
 
     if (const String* nextName = findKey(section, "nextSkin")) {
-        if (!set.hasSkin(*nextName)) {
-            SkinAsset& chained = set[*nextName];
+        const bool known = set.hasSkin(*nextName);
+        SkinAsset& chained = set[*nextName];
+        // A chained skin whose last build failed would be linked with nothing to draw: a retry builds
+        // it again, exactly as the first request built a skin the set did not hold. One whose build is
+        // under way further up is a chain coming back, which the loop check below refuses.
+        if (!known || (!chained.built && !chained.building)) {
             next = &chained;
+            // Two skins chained both ways are built in either order, so one skin's lock is never held
+            // while another's is taken; the set's lock keeps every other build out meanwhile.
+            lock.unlock();
             chained.build(textures, config, context);
+            lock.lock();
         } else if (next == nullptr) {
-            next = &set[*nextName];
+            next = &chained;
         }
     }
     checkChainLoop();
@@ -352,7 +371,7 @@ SkinSet::Frame SkinSet::SkinAsset::getFrame(std::size_t index) {
     }
     Frame& frame = frames[index];
     if (!frame.textureReady) {
-        completeFrame(frame, loadedSize(frame.textureAsset));
+        completeFrame(frame, index, loadedSize(frame.textureAsset));
     }
     return frame;
 }

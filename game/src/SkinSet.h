@@ -31,6 +31,9 @@ public:
         dun::Util::Vec2f uvDimensions{0.0f, 0.0f}; // texture pixels
         bool dimensionsFromTexture = false;
         bool uvDimensionsFromTexture = false;
+        // A frame with an image of its own on a laid-out sheet: its UV rectangle must lie on that image,
+        // checked as soon as the image's size is known.
+        bool uvMustFitTexture = false;
         // Owner of sprite.texture; its texture may be read only once it says it has loaded.
         TextureManager::TextureAsset* textureAsset = nullptr;
     };
@@ -46,10 +49,12 @@ public:
 
         // Fills the skin from its section of the configuration (and the sections of its frames),
         // requesting textures from the manager. The context text ends every message. A "nextSkin" that
-        // the set does not hold yet is built here too, from the same configuration.
+        // the set does not hold yet, or whose last build failed, is built here too, from the same
+        // configuration.
         void build(TextureManager& textures, dun::Media::Config& config, const String& context);
 
         // A copy of the frame, first completed from its texture if that has loaded since the build.
+        // Throws, as the build does, when the loaded image is too small for the frame's UV rectangle.
         Frame getFrame(std::size_t index);
 
         const String& getName() const { return address; }
@@ -65,6 +70,8 @@ public:
 
     private:
         void checkChainLoop() const;
+        // Takes sizes and texture coordinates from the loaded texture; false while it has not loaded.
+        bool completeFrame(Frame& frame, std::size_t index, const dun::Util::Vec2i& textureSize) const;
 
         SkinSet& set;
         float fps = 0.0f;
@@ -74,6 +81,8 @@ public:
         SkinAsset* next = nullptr;
         bool loop = false;
         bool built = false;
+        // A build of this skin is under way further up the call chain (a chain that comes back here).
+        bool building = false;
     };
 
     SkinSet() = default;

@@ -124,23 +124,27 @@ private:
 } // namespace
 
 TEST(Game, OpensItsWindowEchoesTheArgumentsAndShutsDownOnATerminationRequest) {
-    test::TempDir dir;
-    dir.write("config.txt", "windowDimensions = { 320, 240 }\nupdateRate = 60\n");
-    GameProcess game(dir, {"map=maps/None.dmap", "dev=qx7", "hello world"});
-    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
-    // It keeps running until asked to stop.
-    std::this_thread::sleep_for(300ms);
-    game.signal(SIGTERM);
-    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
-    EXPECT_EQ(game.standardOutput(), "Command line [" + std::string(DUN_RUNTIME_DIR) +
-                                         "/dunmoor]\n"
-                                         "Command line [map=maps/None.dmap]\n"
-                                         "Command line [dev=qx7]\n"
-                                         "Command line [hello world]\n");
-    EXPECT_EQ(game.standardError().find("An error has occurred"), std::string::npos) << game.standardError();
+    // Both ask for the same orderly shutdown, which is no failure.
+    for (const int request : {SIGTERM, SIGINT}) {
+        test::TempDir dir;
+        dir.write("config.txt", "windowDimensions = { 320, 240 }\nupdateRate = 60\n");
+        GameProcess game(dir, {"map=maps/None.dmap", "dev=qx7", "hello world"});
+        ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+        // It keeps running until asked to stop.
+        std::this_thread::sleep_for(300ms);
+        game.signal(request);
+        EXPECT_EQ(game.waitForExit(30s), 0) << request << game.standardError();
+        EXPECT_EQ(game.standardOutput(), "Command line [" + std::string(DUN_RUNTIME_DIR) +
+                                             "/dunmoor]\n"
+                                             "Command line [map=maps/None.dmap]\n"
+                                             "Command line [dev=qx7]\n"
+                                             "Command line [hello world]\n");
+        EXPECT_EQ(game.standardError().find("An error has occurred"), std::string::npos)
+            << game.standardError();
+    }
 }
 
-TEST(Game, AFailedStartUpReportsTheMessageOnStandardErrorAndExitsZero) {
+TEST(Game, AFailedStartUpReportsTheMessageOnStandardErrorAndExitsWithOne) {
     const struct {
         const char* config;
         const char* message;
@@ -154,7 +158,7 @@ TEST(Game, AFailedStartUpReportsTheMessageOnStandardErrorAndExitsZero) {
             dir.write("config.txt", c.config);
         }
         GameProcess game(dir, {"first"});
-        ASSERT_EQ(game.waitForExit(30s), 0) << game.standardError();
+        ASSERT_EQ(game.waitForExit(30s), 1) << game.standardError();
         EXPECT_EQ(
             game.standardError().rfind(std::string("An error has occurred in Dunmoor!\n") + c.message, 0), 0U)
             << game.standardError();

@@ -3,9 +3,15 @@
 #include "Utilities/Exception.h"
 #include "support/SkinFixture.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using dun::Util::Vec2f;
 using dun::Util::Vec4f;
@@ -156,6 +162,48 @@ TEST_F(SkinSetTest, FrameWithItsOwnImageMayLieBeyondTheSheetRows) {
               "[frame=1][section=walk][test]");
 }
 
+TEST_F(SkinSetTest, AFrameImageTooSmallForItsUVIsRefusedAlsoWhenItArrivesAfterTheBuild) {
+    const std::string image = sheet(32, 16);
+    // An image that reaches the loader only when the test writes it: a named pipe in place of the file.
+    const std::string late = (folder.path() / "late.png").string();
+    ASSERT_EQ(mkfifo(late.c_str(), 0600), 0);
+    const std::string text =
+        "[Skins]\nwalk = 1\n[walk]\nframes = 2\nfps = 10\nsheetImage = " + image +
+        "\nsheetDimensions = { 2, 1 }\nframeDimensions = { 16, 16 }\n[walk: 1]\nimage = " + late + "\n";
+    SkinSet::SkinAsset* skin = nullptr;
+    const std::string buildFailure = test::firstLine([&] { skin = &build(text, "walk"); });
+    TextureManager::TextureAsset& lateTexture = (*textures)[String(late.c_str())];
+    // Written whatever the build did, so the loader waiting on the pipe is never left there.
+    const int pipe = [&] {
+        for (int tries = 0; tries < 1000; ++tries) {
+            const int fd = open(late.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0 || errno != ENXIO) {
+                return fd;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }();
+    ASSERT_GE(pipe, 0);
+    EXPECT_FALSE(lateTexture.isLoaded());
+    EXPECT_EQ(buildFailure, "<no exception>");
+    const std::string png = test::pngOfColour(8, 8, 1, 2, 3);
+    fcntl(pipe, F_SETFL, 0);
+    EXPECT_EQ(write(pipe, png.data(), png.size()), static_cast<ssize_t>(png.size()));
+    close(pipe);
+    ASSERT_TRUE(test::waitForTexture(lateTexture));
+    ASSERT_NE(skin, nullptr);
+
+    // The sheet's place for frame 1, (16, 0) to (32, 16), does not fit on an 8 × 8 image: refused as a
+    // build that found the image loaded refuses it (FrameWithItsOwnImageMayLieBeyondTheSheetRows).
+    const std::string refused = "Frame UV moved beyond the texture dimensions! The skin is not configured "
+                                "properly. [frame=1][section=walk][test]";
+    for (int read = 0; read < 2; ++read) {
+        EXPECT_EQ(test::firstLine([&] { skin->getFrame(1); }), refused) << read;
+    }
+    EXPECT_EQ(buildError(text), refused);
+}
+
 TEST_F(SkinSetTest, BadConfigurationsAreNamed) {
     const std::string image = sheet();
     const std::string skins = "[Skins]\nwalk = 1\n";
@@ -238,10 +286,12 @@ TEST_F(SkinSetTest, ChainsThatComeBackAreRefused) {
         "[Skins]\na = 1\nb = 1\n[a]\n" + skin + "nextSkin = b\n[b]\n" + skin + "nextSkin = a\n";
     EXPECT_EQ(buildError(pair, "a"),
               "Cannot have an infinite loop of skin chaining! [chain=\"b\" -> \"a\" -> \"b\"][test]");
+    // A failed build leaves both skins unbuilt, so each later build goes round the loop as a first one
+    // would, and the skin it chains to closes it.
     EXPECT_EQ(buildError(pair, "b"),
-              "Cannot have an infinite loop of skin chaining! [chain=\"b\" -> \"a\" -> \"b\"][test]");
-    EXPECT_EQ(buildError(pair, "a"),
               "Cannot have an infinite loop of skin chaining! [chain=\"a\" -> \"b\" -> \"a\"][test]");
+    EXPECT_EQ(buildError(pair, "a"),
+              "Cannot have an infinite loop of skin chaining! [chain=\"b\" -> \"a\" -> \"b\"][test]");
 }
 
 TEST_F(SkinSetTest, ChainIntoALoopLeftByAFailedBuildIsRefusedNotFollowedForever) {
@@ -252,7 +302,27 @@ TEST_F(SkinSetTest, ChainIntoALoopLeftByAFailedBuildIsRefusedNotFollowedForever)
     EXPECT_EQ(buildError(text, "b"),
               "Cannot have an infinite loop of skin chaining! [chain=\"c\" -> \"b\" -> \"c\"][test]");
     EXPECT_FALSE(set[String("b")].isBuilt());
-    EXPECT_EQ(
-        buildError(text, "a"),
-        "Cannot have an infinite loop of skin chaining! [chain=\"a\" -> \"b\" -> \"c\" -> \"b\"][test]");
+    // "a" builds "b" and "c" again on its way, and "c" closes their loop again.
+    EXPECT_EQ(buildError(text, "a"),
+              "Cannot have an infinite loop of skin chaining! [chain=\"c\" -> \"b\" -> \"c\"][test]");
+    EXPECT_FALSE(set[String("a")].isBuilt());
+}
+
+TEST_F(SkinSetTest, ARetryBuildsAChainedSkinWhoseBuildFailedAgain) {
+    const std::string image = sheet();
+    const std::string text =
+        "[Skins]\nbody = 1\narmour = 1\n[body]\nframes = 1\nfps = 1\nsheetImage = " + image +
+        "\nnextSkin = armour\n[armour]\nframes = 1\nsheetImage = " + image + "\n";
+    // Without its "fps" the armour fails, and the body with it, on every try.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(buildError(text, "body"), "Could not find \"fps\" key in skin! [section=armour][test]")
+            << attempt;
+        EXPECT_FALSE(set[String("body")].isBuilt()) << attempt;
+    }
+    // Mended, the next try builds the whole chain.
+    SkinSet::SkinAsset& body = build(text + "fps = 2\n", "body");
+    ASSERT_NE(body.getNext(), nullptr);
+    EXPECT_TRUE(body.getNext()->isBuilt());
+    EXPECT_EQ(body.getNext()->getFrameCount(), 1u);
+    EXPECT_FLOAT_EQ(body.getNext()->getFrameTime(), 500.0f);
 }

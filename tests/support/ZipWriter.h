@@ -11,7 +11,9 @@ namespace test {
 using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 
 // Writes a zip archive with libzip, entries in the given order. Stored uncompressed when asked, so a
-// test can find and damage an entry's bytes in the file.
+// test can find and damage an entry's bytes in the file. A file name may repeat, as in archives that other
+// tools append to: libzip refuses that, so a repeat is written under a stand-in name of the same length
+// and renamed in the finished file's headers.
 void writeZip(const std::filesystem::path& path, const ZipEntries& entries, bool store = false);
 
 } // namespace test

@@ -59,9 +59,10 @@ public:
     explicit BasicString(std::string_view source)
         : BasicString(source.data() ? source.data() : "", static_cast<std::uint32_t>(source.size())) {}
 
+    // A moved-from source is copied as the empty string it reads as, so every copy holds its terminator.
     BasicString(const BasicString& other)
-        : capacity(other.capacity), length(other.length), data(new char[other.capacity]) {
-        std::memcpy(data, other.data, capacity);
+        : capacity(other.storedCapacity()), length(other.length), data(new char[other.storedCapacity()]) {
+        std::memcpy(data, other.bytes(), capacity);
     }
 
     BasicString(BasicString&& other) noexcept
@@ -75,13 +76,13 @@ public:
         if (this == &other) {
             return *this;
         }
-        if (capacity != other.capacity || data == nullptr) {
-            char* fresh = new char[other.capacity];
+        if (capacity != other.storedCapacity() || data == nullptr) {
+            char* fresh = new char[other.storedCapacity()];
             delete[] data;
             data = fresh;
-            capacity = other.capacity;
+            capacity = other.storedCapacity();
         }
-        std::memcpy(data, other.data, capacity);
+        std::memcpy(data, other.bytes(), capacity);
         length = other.length;
         return *this;
     }
@@ -218,15 +219,15 @@ public:
     BasicString& operator+=(char c) { return *this = *this + c; }
 
     friend BasicString operator+(const BasicString& a, const BasicString& b) {
-        return join(a.data, a.length, b.data, b.length);
+        return join(a.bytes(), a.length, b.bytes(), b.length);
     }
     template <std::size_t N> friend BasicString operator+(const BasicString& a, const char (&b)[N]) {
-        return join(a.data, a.length, b, static_cast<std::uint32_t>(N - 1));
+        return join(a.bytes(), a.length, b, static_cast<std::uint32_t>(N - 1));
     }
     template <std::size_t N> friend BasicString operator+(const char (&a)[N], const BasicString& b) {
-        return join(a, static_cast<std::uint32_t>(N - 1), b.data, b.length);
+        return join(a, static_cast<std::uint32_t>(N - 1), b.bytes(), b.length);
     }
-    friend BasicString operator+(const BasicString& a, char c) { return join(a.data, a.length, &c, 1); }
+    friend BasicString operator+(const BasicString& a, char c) { return join(a.bytes(), a.length, &c, 1); }
 
     // Equal lengths and bytes; a zero byte that both hold at the same place ends the comparison as equal.
     friend bool operator==(const BasicString& a, const BasicString& b) {
@@ -260,14 +261,19 @@ public:
     friend bool operator<=(const BasicString& a, const BasicString& b) { return !(b < a); }
     friend bool operator>=(const BasicString& a, const BasicString& b) { return !(a < b); }
 
-    const char* c_str() const { return data; }
-    std::string_view view() const { return {data, length}; }
-    std::string toStdString() const { return std::string(data, length); }
+    const char* c_str() const { return bytes(); }
+    std::string_view view() const { return {bytes(), length}; }
+    std::string toStdString() const { return std::string(bytes(), length); }
     std::uint32_t getLength() const { return length; }
     std::uint32_t getCapacity() const { return capacity; }
     bool isEmpty() const { return length == 0; }
 
 private:
+    // A moved-from string has given its buffer away; it reads as the empty string.
+    static constexpr char emptyText[1] = {0};
+    const char* bytes() const { return data != nullptr ? data : emptyText; }
+    std::uint32_t storedCapacity() const { return data != nullptr ? capacity : 1; }
+
     static bool isBlank(char c) {
         const auto b = static_cast<signed char>(c);
         return b < 33 || b == 127;

@@ -6,7 +6,9 @@
 #include <GL/glew.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_BITMAP_H
 
+#include <algorithm>
 #include <memory>
 
 namespace dun::Graphics {
@@ -46,6 +48,52 @@ struct FaceCloser {
     void operator()(FT_Face face) const { FT_Done_Face(face); }
 };
 using FaceHandle = std::unique_ptr<FT_FaceRec_, FaceCloser>;
+
+// Releases a bitmap that FreeType allocated for a conversion.
+struct ConvertedBitmap {
+    ConvertedBitmap() { FT_Bitmap_Init(&bitmap); }
+    ~ConvertedBitmap() { FT_Bitmap_Done(library, &bitmap); }
+    ConvertedBitmap(const ConvertedBitmap&) = delete;
+    ConvertedBitmap& operator=(const ConvertedBitmap&) = delete;
+    FT_Bitmap bitmap;
+};
+
+// The glyph's coverage as one byte per pixel from 0 (none) to 255 (full), rows from the top without
+// padding. Bitmap fonts and the embedded strikes of outline fonts come as 1, 2 or 4 bits per pixel (or
+// colour); FreeType widens those to a byte per pixel holding a level below num_grays, which is then
+// stretched to the full byte. False when the bitmap cannot be read as coverage.
+bool coverageOf(const FT_Bitmap& glyph, std::vector<std::uint8_t>& pixels) {
+    const unsigned width = glyph.width;
+    const unsigned rows = glyph.rows;
+    pixels.assign(static_cast<std::size_t>(width) * rows, 0);
+    if (width == 0 || rows == 0) {
+        return true;
+    }
+    ConvertedBitmap converted;
+    const FT_Bitmap* bitmap = &glyph;
+    if (glyph.pixel_mode != FT_PIXEL_MODE_GRAY) {
+        if (FT_Bitmap_Convert(library, &glyph, &converted.bitmap, 1) != 0 ||
+            converted.bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || converted.bitmap.width != width ||
+            converted.bitmap.rows != rows) {
+            return false;
+        }
+        bitmap = &converted.bitmap;
+    }
+    const unsigned pitch = static_cast<unsigned>(bitmap->pitch < 0 ? -bitmap->pitch : bitmap->pitch);
+    // Tightly packed rows from the top, whichever way FreeType stored them.
+    for (unsigned row = 0; row < rows; ++row) {
+        const unsigned source = bitmap->pitch < 0 ? rows - 1 - row : row;
+        const std::uint8_t* from = bitmap->buffer + static_cast<std::size_t>(source) * pitch;
+        std::copy(from, from + width, pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
+    }
+    const unsigned levels = bitmap->num_grays;
+    if (levels > 1 && levels != 256) {
+        for (auto& pixel : pixels) {
+            pixel = static_cast<std::uint8_t>(std::min(255U, pixel * 255U / (levels - 1)));
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -122,20 +170,14 @@ void Font::rasterise(FT_Face rawFace, unsigned size, bool mipmapped) {
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
             continue;
         }
-        const FT_Bitmap& bitmap = slot->bitmap;
-        const unsigned width = bitmap.width;
-        const unsigned rows = bitmap.rows;
-        const unsigned pitch = static_cast<unsigned>(bitmap.pitch < 0 ? -bitmap.pitch : bitmap.pitch);
-        // Tightly packed rows from the top, whichever way FreeType stored them.
-        pixels.assign(static_cast<std::size_t>(width) * rows, 0);
-        for (unsigned row = 0; row < rows; ++row) {
-            const unsigned source = bitmap.pitch < 0 ? rows - 1 - row : row;
-            const std::uint8_t* from = bitmap.buffer + static_cast<std::size_t>(source) * pitch;
-            std::copy(from, from + width, pixels.begin() + static_cast<std::ptrdiff_t>(row) * width);
+        // A glyph that comes as a bitmap is left as it is by the render call, whatever its depth.
+        if (!coverageOf(slot->bitmap, pixels)) {
+            continue;
         }
         const char key = static_cast<char>(code);
         Texture texture;
-        texture.loadAlpha(pixels, {static_cast<int>(width), static_cast<int>(rows)}, mipmapped);
+        texture.loadAlpha(pixels, {static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)},
+                          mipmapped);
         glyphs[key] = texture;
         const FT_Glyph_Metrics& m = slot->metrics;
         metrics[key] =

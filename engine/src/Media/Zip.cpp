@@ -107,15 +107,25 @@ std::vector<std::uint8_t> Zip::fileFromFileZip(const String& zipPath, const Stri
         DUN_THROW("Cannot extract directory! [path=" + innerPath + "]");
     }
     const Archive archive = openArchive(zipPath);
+    // An archive may hold two entries of one name. The package loader keeps the last one it reads, so the
+    // last one is the one this reads too: the Map.txt that is checked and named is the one that is played.
     const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+    bool found = false;
+    zip_uint64_t match = 0;
+    zip_stat_t matchStat;
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         const zip_stat_t stat = statEntry(archive.get(), index);
         if (String(stat.name) == innerPath) {
-            return extractEntry(archive.get(), index, stat);
+            found = true;
+            match = index;
+            matchStat = stat;
         }
     }
-    DUN_THROW("Zip error, could not find file in zip! [address=" + zipPath + "][path=" + innerPath + "]");
+    if (!found) {
+        DUN_THROW("Zip error, could not find file in zip! [address=" + zipPath + "][path=" + innerPath + "]");
+    }
+    return extractEntry(archive.get(), match, matchStat);
 }
 
 } // namespace dun::Media

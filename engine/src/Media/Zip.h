@@ -17,7 +17,8 @@ public:
     using String = Util::BasicString<char>;
     using Directories = std::map<String, ZipDirectory>;
 
-    // Reads every entry of the archive at the path into this package. Entries read before a failure stay.
+    // Reads every entry of the archive at the path into this package; of two entries with one name the
+    // last is kept. Entries read before a failure stay.
     void fileToZip(const String& path);
 
     // Creating access: a missing directory is made empty first.
@@ -29,7 +30,8 @@ public:
     Directories::const_iterator end() const { return directories.end(); }
     std::size_t size() const { return directories.size(); }
 
-    // The bytes of the one entry whose full name is the inner path, without keeping the archive.
+    // The bytes of the entry whose full name is the inner path (the last such entry, as fileToZip keeps),
+    // without keeping the archive.
     static std::vector<std::uint8_t> fileFromFileZip(const String& zipPath, const String& innerPath);
 
 private:

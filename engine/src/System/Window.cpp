@@ -226,13 +226,21 @@ void Window::setMode(WindowMode wanted) {
     switch (wanted) {
     case WindowMode::Windowed:
     case WindowMode::Borderless:
-        // Leaving fullscreen only restores the style: the desktop's own mode was never changed.
-        if (mode == WindowMode::Fullscreen && SDL_SetWindowFullscreen(window, 0) != 0) {
-            DUN_THROW("Failed to set window mode! " + errorText());
+        // The desktop's own mode was never changed, so leaving fullscreen restores the style, and the
+        // size and place the window had before: without a window manager to do it, the window would stay
+        // as large as the screen.
+        if (mode == WindowMode::Fullscreen) {
+            if (SDL_SetWindowFullscreen(window, 0) != 0) {
+                DUN_THROW("Failed to set window mode! " + errorText());
+            }
+            SDL_SetWindowSize(window, windowedSize.x(), windowedSize.y());
+            SDL_SetWindowPosition(window, windowedPosition.x(), windowedPosition.y());
         }
         SDL_SetWindowBordered(window, wanted == WindowMode::Windowed ? SDL_TRUE : SDL_FALSE);
         break;
     case WindowMode::Fullscreen:
+        SDL_GetWindowSize(window, &windowedSize.x(), &windowedSize.y());
+        SDL_GetWindowPosition(window, &windowedPosition.x(), &windowedPosition.y());
         SDL_ShowWindow(window);
         if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             DUN_THROW("Failed to set window mode! " + errorText());

@@ -68,6 +68,9 @@ private:
     void* renderContext = nullptr;
     std::deque<WindowEvent> events;
     WindowMode mode = WindowMode::Windowed;
+    // Where the window was and how large before it went fullscreen; restored when it leaves.
+    Util::Vector<int, 2> windowedSize{0, 0};
+    Util::Vector<int, 2> windowedPosition{0, 0};
     bool destroyed = true;
     std::uint32_t windowId = 0;
 };

@@ -36,7 +36,72 @@ std::vector<std::uint8_t> fileBytes(const char* path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The coverage bytes of a glyph texture, rows from the top.
+std::vector<std::uint8_t> coverageOf(const dun::Graphics::Texture& glyph) {
+    const auto size = glyph.getSize();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(size.x()) * static_cast<std::size_t>(size.y()));
+    if (pixels.empty()) {
+        return pixels;
+    }
+    glBindTexture(GL_TEXTURE_2D, glyph.getId());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_ALPHA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return pixels;
+}
+
+// A bitmap font of 8 pixels with an 8 × 8 hollow box as 'A' and a 3 × 8 'I', one bit per pixel, as FreeType
+// reads it from a BDF file.
+const char* const bitmapFont = "STARTFONT 2.1\n"
+                               "FONT -dunmoor-test-medium-r-normal--8-80-75-75-c-80-iso8859-1\n"
+                               "SIZE 8 75 75\n"
+                               "FONTBOUNDINGBOX 8 8 0 -1\n"
+                               "STARTPROPERTIES 5\n"
+                               "PIXEL_SIZE 8\n"
+                               "FONT_ASCENT 7\n"
+                               "FONT_DESCENT 1\n"
+                               "CHARSET_REGISTRY \"ISO8859\"\n"
+                               "CHARSET_ENCODING \"1\"\n"
+                               "ENDPROPERTIES\n"
+                               "CHARS 2\n"
+                               "STARTCHAR A\nENCODING 65\nSWIDTH 1000 0\nDWIDTH 8 0\nBBX 8 8 0 -1\nBITMAP\n"
+                               "FF\n81\n81\n81\n81\n81\n81\nFF\nENDCHAR\n"
+                               "STARTCHAR I\nENCODING 73\nSWIDTH 375 0\nDWIDTH 3 0\nBBX 3 8 0 -1\nBITMAP\n"
+                               "E0\n40\n40\n40\n40\n40\n40\nE0\nENDCHAR\n"
+                               "ENDFONT\n";
+
+// Full coverage where the rows' bits are set, none elsewhere.
+std::vector<std::uint8_t> expand(const std::vector<std::uint8_t>& rows, int width) {
+    std::vector<std::uint8_t> pixels;
+    for (const std::uint8_t bits : rows) {
+        for (int x = 0; x < width; ++x) {
+            pixels.push_back((bits >> (7 - x)) & 1 ? 255 : 0);
+        }
+    }
+    return pixels;
+}
+
 } // namespace
+
+TEST(Font, OneBitBitmapGlyphsBecomeFullOrNoCoverage) {
+    test::GlContext::get();
+    test::TempDir dir;
+    const std::string path = dir.write("tiny.bdf", bitmapFont).string();
+    Font font;
+    font.loadFontFile(String(path.c_str()), 8, false);
+
+    ASSERT_EQ(font.getGlyph('A').getSize(), (dun::Util::Vector<int, 2>{8, 8}));
+    EXPECT_EQ(coverageOf(font.getGlyph('A')), expand({0xFF, 0x81, 0x81, 0x81, 0x81, 0x81, 0x81, 0xFF}, 8));
+    ASSERT_EQ(font.getGlyph('I').getSize(), (dun::Util::Vector<int, 2>{3, 8}));
+    EXPECT_EQ(coverageOf(font.getGlyph('I')), expand({0xE0, 0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0xE0}, 3));
+    EXPECT_EQ(font.getMetric('I').horiAdvance, 3 << 6);
+    // Every other code stands in with one of the two glyphs, drawn the same way.
+    for (int code = 0; code < 255; ++code) {
+        for (const std::uint8_t pixel : coverageOf(font.getGlyph(static_cast<char>(code)))) {
+            ASSERT_TRUE(pixel == 0 || pixel == 255) << code << ": " << int(pixel);
+        }
+    }
+}
 
 TEST(Font, RasterisesEveryCodeFrom0To254UnderSignedKeys) {
     test::GlContext::get();

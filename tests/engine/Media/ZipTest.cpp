@@ -175,6 +175,18 @@ TEST(Zip, DamagedEntryFailsExtractionAndKeepsEarlierEntries) {
     EXPECT_EQ(text(Zip::fileFromFileZip(str(path), "good.txt")), "GOOD-CONTENT");
 }
 
+TEST(Zip, OfTwoEntriesWithOneNameTheLastIsReadEverywhere) {
+    test::TempDir dir;
+    const auto path = dir.path() / "twice.dmap";
+    test::writeZip(
+        path, {{"Map.txt", "first"}, {"sprites/a.png", "A"}, {"Map.txt", "second"}, {"sprites/a.png", "B"}});
+    Zip zip;
+    zip.fileToZip(str(path));
+    EXPECT_EQ(listingOf(zip), (Listing{{"", {{"Map.txt", "second"}}}, {"sprites/", {{"a.png", "B"}}}}));
+    EXPECT_EQ(text(Zip::fileFromFileZip(str(path), "Map.txt")), "second");
+    EXPECT_EQ(text(Zip::fileFromFileZip(str(path), "sprites/a.png")), "B");
+}
+
 TEST(Zip, FileFromFileZip) {
     test::TempDir dir;
     const auto path = dir.path() / "p.dmap";

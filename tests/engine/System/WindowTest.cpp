@@ -204,6 +204,36 @@ TEST_F(WindowTest, ModesSwitchOnceAndWindowedRestoresTheFrame) {
     EXPECT_EQ(window.getMode(), WindowMode::Windowed);
 }
 
+TEST_F(WindowTest, LeavingFullscreenRestoresTheWindowedSizeAndPlace) {
+    using Size = dun::Util::Vector<int, 2>;
+    const auto position = [this] {
+        Size at;
+        SDL_GetWindowPosition(window.getNativeWindow(), &at.x(), &at.y());
+        return at;
+    };
+    // The display applies sizes and places in its own time.
+    const auto settle = [&](const Size& size, const Size& at) {
+        for (int pass = 0; pass < 200 && (window.getClientSize() != size || position() != at); ++pass) {
+            Window::pumpMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    };
+    window.setPosition({100, 80});
+    settle({320, 240}, {100, 80});
+    ASSERT_EQ(position(), (Size(100, 80)));
+
+    // Back to a framed window, and to a borderless one: both leave fullscreen the same way.
+    for (const WindowMode after : {WindowMode::Windowed, WindowMode::Borderless}) {
+        window.setMode(WindowMode::Fullscreen);
+        settle(Window::getScreenSize(), {0, 0});
+        EXPECT_EQ(window.getClientSize(), Window::getScreenSize());
+        window.setMode(after);
+        settle({320, 240}, {100, 80});
+        EXPECT_EQ(window.getClientSize(), (Size(320, 240))) << int(after);
+        EXPECT_EQ(position(), (Size(100, 80))) << int(after);
+    }
+}
+
 TEST_F(WindowTest, AnUnknownModeIsRefused) {
     try {
         window.setMode(static_cast<WindowMode>(7));

@@ -78,6 +78,27 @@ TEST(BasicString, CopiesAndMovesOwnTheirBuffers) {
     EXPECT_EQ(f.toStdString(), "hello");
 }
 
+TEST(BasicString, AMovedFromStringCopiesAsTheTerminatedEmptyString) {
+    String source("moved away");
+    const String taken(std::move(source));
+    EXPECT_EQ(taken.toStdString(), "moved away");
+
+    const String copied(source);
+    ASSERT_EQ(copied.getCapacity(), 1u);
+    EXPECT_EQ(copied.getLength(), 0u);
+    EXPECT_EQ(copied[0], '\0');
+    // Targets of the same capacity as the empty string and of another.
+    for (const char* before : {"", "x", "a longer text"}) {
+        String target(before);
+        target = source;
+        ASSERT_EQ(target.getCapacity(), 1u) << before;
+        EXPECT_EQ(target.getLength(), 0u) << before;
+        EXPECT_EQ(target[0], '\0') << before;
+    }
+    EXPECT_STREQ(source.c_str(), "");
+    EXPECT_EQ((source + "x" + source).toStdString(), "x");
+}
+
 TEST(BasicString, NullPointerIsRefused) {
     const char* none = nullptr;
     EXPECT_EQ(messageOf([&] { String s(none); }), "Null pointer passed! [pointer=string]");

@@ -89,6 +89,16 @@ TEST_F(SkinManagerTest, BuildFailureIsWrappedWithTheConfigAddress) {
         << missing;
 }
 
+TEST_F(SkinManagerTest, ASkinWhoseChainedSkinFailedFailsAgainOnARetry) {
+    writeSkins(walkSkin + "[body]\nframes = 1\nfps = 1\nsheetImage = sheet.png\nnextSkin = cloak\n");
+    const std::string failure =
+        "Could not load a skin config! [address=skins.txt][map=Crypt]"
+        "[exception=Could not find a skin! [skin=cloak][skinConfig=skins.txt][map=Crypt]";
+    EXPECT_EQ(prepareError("skins.txt", "body"), failure);
+    EXPECT_EQ(prepareError("skins.txt", "body"), failure);
+    EXPECT_FALSE(skins[String("skins.txt")][String("body")].isBuilt());
+}
+
 TEST_F(SkinManagerTest, ClearDropsEverySet) {
     writeSkins(walkSkin);
     skins.prepareSkin(String("skins.txt"), String("walk"), String(""));

@@ -166,6 +166,29 @@ TEST(DunmoorPack, VerifyFailsOnAMapEditedAfterPacking) {
     EXPECT_EQ(verify.err, "dunmoor-pack: Map may be corrupted! Invalid checksum [map=Hall]\n");
 }
 
+TEST(DunmoorPack, VerifyChecksTheCopyOfATwiceStoredMapThatIsPlayed) {
+    test::TempDir dir;
+    dir.write("map/Map.txt", hallMap);
+    const fs::path package = dir.path() / "Hall.dmap";
+    ASSERT_EQ(pack({"build", (dir.path() / "map").string(), package.string()}).status, 0);
+    const std::string good = packedFile(package, "Map.txt");
+    std::string edited = good;
+    edited.replace(edited.find("Hall = 0"), 8, "Hall = 1");
+
+    // The game plays the last Map.txt of the archive.
+    const fs::path editedLast = dir.path() / "EditedLast.dmap";
+    test::writeZip(editedLast, {{"Map.txt", good}, {"Map.txt", edited}});
+    const ToolRun refused = pack({"verify", editedLast.string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "dunmoor-pack: Map may be corrupted! Invalid checksum [map=Hall]\n");
+
+    const fs::path goodLast = dir.path() / "GoodLast.dmap";
+    test::writeZip(goodLast, {{"Map.txt", edited}, {"Map.txt", good}});
+    const ToolRun accepted = pack({"verify", goodLast.string()});
+    EXPECT_EQ(accepted.status, 0) << accepted.err;
+    EXPECT_EQ(accepted.out, "Hall\n");
+}
+
 TEST(DunmoorPack, BadInputGivesAClearMessage) {
     test::TempDir dir;
     const fs::path root = dir.path();
