@@ -2,7 +2,6 @@
 
 #include "Pipeline.h"
 #include "Utilities/Timer.h"
-#include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
@@ -44,7 +43,7 @@ void Application::update() {
 
     if (secondTimer >= 1000.0F) {
         secondTimer -= 1000.0F;
-        rateText = "UPS " + dun::Util::toString(updateCount);
+        statistics.setUpdateCount(updateCount);
         updateCount = 0;
     }
 
@@ -99,7 +98,9 @@ void Application::render() {
     if (currentRoom != nullptr) {
         currentRoom->render();
     }
-    // In developer mode the statistics overlay is added here once texts can be drawn.
+    if (developerMode && overlayCanvas != nullptr) {
+        statistics.render(*overlayCanvas, resolution);
+    }
     presentFrame();
 }
 
