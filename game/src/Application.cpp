@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Pipeline.h"
+#include "Rooms/MainMenu.h"
 #include "Utilities/Timer.h"
 #include "utilities/Throw.h"
 
@@ -111,8 +112,7 @@ void Application::startMap(const String& address) {
 }
 
 void Application::backToMenu() {
-    // The main menu is a later addition; until then no room is made and each due update finds the
-    // program without one, so the window is only cleared.
+    requestRoom(std::make_unique<MainMenuRoom>());
 }
 
 void Application::requestRoom(std::unique_ptr<IRoom> room, bool isGameRoom) {
