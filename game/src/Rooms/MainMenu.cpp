@@ -77,7 +77,7 @@ MainMenuRoom::MainMenuRoom() {
 
     campaignFont = &menuFont(campaignTextSize);
 
-    // The texture arrives from a loader thread; its size is taken on each pass until then (see update).
+    // The texture arrives from a loader thread; the title screen takes its size on each pass.
     logo = &textures[logoImage].getTexture();
     logoSprite.texture = logo;
     logoSprite.size = Vec2f(logo->getSize());
