@@ -1,8 +1,8 @@
 #include "Application.h"
 
 #include "Pipeline.h"
+#include "Rooms/MainMenu.h"
 #include "Utilities/Timer.h"
-#include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
@@ -44,7 +44,7 @@ void Application::update() {
 
     if (secondTimer >= 1000.0F) {
         secondTimer -= 1000.0F;
-        rateText = "UPS " + dun::Util::toString(updateCount);
+        statistics.setUpdateCount(updateCount);
         updateCount = 0;
     }
 
@@ -99,7 +99,9 @@ void Application::render() {
     if (currentRoom != nullptr) {
         currentRoom->render();
     }
-    // In developer mode the statistics overlay is added here once texts can be drawn.
+    if (developerMode && overlayCanvas != nullptr) {
+        statistics.render(*overlayCanvas, resolution);
+    }
     presentFrame();
 }
 
@@ -110,8 +112,7 @@ void Application::startMap(const String& address) {
 }
 
 void Application::backToMenu() {
-    // The main menu is a later addition; until then no room is made and each due update finds the
-    // program without one, so the window is only cleared.
+    requestRoom(std::make_unique<MainMenuRoom>());
 }
 
 void Application::requestRoom(std::unique_ptr<IRoom> room, bool isGameRoom) {

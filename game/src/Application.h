@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Rooms/IRoom.h"
+#include "Rooms/StatisticsOverlay.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
@@ -45,7 +46,8 @@ public:
     float getAccumulator() const { return accumulator; }
     std::int32_t getUpdateCount() const { return updateCount; }
     // "UPS " and the updates of the last whole second; empty until a second has passed.
-    const String& getRateText() const { return rateText; }
+    const String& getRateText() const { return statistics.getRateText(); }
+    const StatisticsOverlay& getStatistics() const { return statistics; }
 
     IRoom* getCurrentRoom() const { return currentRoom.get(); }
     IRoom* getPendingRoom() const { return pendingRoom.get(); }
@@ -86,5 +88,5 @@ private:
     String mapAddress;
     std::int32_t currentFloor = 0;
     dun::Util::Vector<float, 2> cameraTarget;
-    String rateText;
+    StatisticsOverlay statistics;
 };

@@ -259,6 +259,9 @@ void presentFrame() {
 
 void shutdown() {
     std::lock_guard lock(globalMutex);
+    // The rooms go first: they own texture managers whose loader threads share the window's context,
+    // and textures and sounds that need the context and the audio pool to be released.
+    application.reset();
     // GL objects go while the window's context still exists. The skin manager is emptied after the
     // textures once it lands.
     packageManager.clear();
@@ -276,7 +279,6 @@ void shutdown() {
         window->destroy();
         window.reset();
     }
-    application.reset();
 }
 
 void reportFatalError(const BasicString<char>& text) {

@@ -66,14 +66,25 @@ protected:
         return std::make_unique<Application>(clock.make(1'000'000));
     }
 
+    // A due pass without a room opens the main menu, which needs the window and the data package: timing
+    // tests give the application a room of their own, switched to on the pass at the given count.
+    void switchToRoom(Application& app, std::int64_t count) {
+        app.requestRoom(std::make_unique<LoggedRoom>(roomLog));
+        clock.now = count;
+        app.update();
+        ASSERT_NE(app.getCurrentRoom(), nullptr);
+    }
+
     ManualClock clock;
+    RoomLog roomLog;
 };
 
 } // namespace
 
 TEST_F(ApplicationTest, APassFortyMillisecondsLateUpdatesTwoIntervalsAndKeepsTheRest) {
     auto app = microsecondApplication();
-    clock.now = 40'000;
+    switchToRoom(*app, 20'000);
+    clock.now = 60'000;
     app->update();
     EXPECT_NEAR(app->getStep(), 33.333F, 0.001F);
     EXPECT_NEAR(app->getAccumulator(), 6.667F, 0.001F);
@@ -81,11 +92,11 @@ TEST_F(ApplicationTest, APassFortyMillisecondsLateUpdatesTwoIntervalsAndKeepsThe
     EXPECT_EQ(app->getUpdateCount(), 1);
 
     // The remainder counts towards the next update.
-    clock.now = 45'000;
+    clock.now = 65'000;
     app->update();
     EXPECT_EQ(app->getStep(), 0.0F);
     EXPECT_NEAR(app->getAccumulator(), 11.667F, 0.001F);
-    clock.now = 60'000;
+    clock.now = 80'000;
     app->update();
     EXPECT_NEAR(app->getStep(), 16.667F, 0.001F);
     EXPECT_NEAR(app->getAccumulator(), 10.0F, 0.001F);
@@ -118,16 +129,18 @@ TEST_F(ApplicationTest, UpdateRateIsCountedOverEachWholeSecond) {
     setRate(50);
     Application app(clock.make(1000));
     EXPECT_TRUE(app.getRateText().isEmpty());
-    for (int pass = 1; pass <= 49; ++pass) {
+    // The first pass switches to the room and counts no update.
+    switchToRoom(app, 20);
+    for (int pass = 2; pass <= 49; ++pass) {
         clock.now += 20;
         app.update();
     }
     EXPECT_TRUE(app.getRateText().isEmpty());
-    EXPECT_EQ(app.getUpdateCount(), 49);
+    EXPECT_EQ(app.getUpdateCount(), 48);
     // The 50th pass closes the second before its own update counts.
     clock.now += 20;
     app.update();
-    EXPECT_EQ(app.getRateText().toStdString(), "UPS 49");
+    EXPECT_EQ(app.getRateText().toStdString(), "UPS 48");
     EXPECT_EQ(app.getUpdateCount(), 1);
     for (int pass = 0; pass < 50; ++pass) {
         clock.now += 20;

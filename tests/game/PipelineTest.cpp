@@ -253,6 +253,36 @@ TEST_F(PipelineTest, StartUpOpensACentredWindowAndShutdownClearsEverything) {
     EXPECT_EQ(worldCanvas, nullptr);
 }
 
+TEST_F(PipelineTest, ShutdownDeletesTheRoomsWhileTheWindowAndTheAudioDeviceStillExist) {
+    startEngine();
+    // Rooms own loader threads that share the window's context, textures and sounds.
+    struct Seen {
+        bool window = false;
+        bool audio = false;
+        bool deleted = false;
+    } seen;
+    struct WatchfulRoom : IRoom {
+        explicit WatchfulRoom(Seen& seen) : seen(seen) {}
+        ~WatchfulRoom() override {
+            seen.window = window != nullptr && overlayCanvas != nullptr;
+            seen.audio = dun::Audio::DeviceContext::getProcessContext() != nullptr;
+            seen.deleted = true;
+        }
+        void unload() override {}
+        void update(float) override {}
+        void render() override {}
+        Seen& seen;
+    };
+    application->requestRoom(std::make_unique<WatchfulRoom>(seen));
+    while (application->getCurrentRoom() == nullptr) {
+        application->update();
+    }
+    shutdown();
+    EXPECT_TRUE(seen.deleted);
+    EXPECT_TRUE(seen.window);
+    EXPECT_TRUE(seen.audio);
+}
+
 TEST_F(PipelineTest, StartUpOpensTheAudioPoolAndShutdownReleasesIt) {
     startEngine();
     const auto* device = dun::Audio::DeviceContext::getProcessContext();

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Animator.h"
+#include "Graphics/Font.h"
+#include "Graphics/Sprite.h"
+#include "Graphics/Text.h"
+#include "Graphics/Texture.h"
+#include "Managers/ConfigManager.h"
+#include "Managers/SkinManager.h"
+#include "Managers/TextureManager.h"
+#include "Rooms/IRoom.h"
+#include "utilities/BasicString.h"
+#include "utilities/BasicVector.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+
+// The first room: a title screen with "Campaigns" and "Quit", and the campaign list of every map package
+// in the maps folder, rescanned every few seconds so that copied packages appear without a restart.
+// Everything is drawn on the overlay canvas in window pixels.
+class MainMenuRoom : public IRoom {
+public:
+    using String = dun::Util::BasicString<char>;
+
+    enum Mode : std::int32_t { TitleScreen = 0, CampaignList = 1 };
+    // Button indices; the hover value of a button is its index + 1 ("Quit" hovered reads 4).
+    enum Button : std::size_t { Campaigns = 0, Editor = 1, Settings = 2, Quit = 3, ButtonCount = 4 };
+
+    struct Campaign {
+        String path;
+        String name;
+        // Empty (a white quad) when the package names no icon.
+        dun::Graphics::Texture icon;
+        dun::Graphics::Sprite iconSprite;
+        dun::Graphics::Text nameText;
+    };
+
+    static constexpr float buttonWidth = 375.0F;
+    static constexpr float buttonHeight = 210.9F;
+    static constexpr float scanInterval = 5000.0F;
+    static constexpr float scrollStep = 40.0F;
+    static constexpr float rowHeight = 250.0F;
+    static constexpr float iconSize = 200.0F;
+
+    // Loads the button skin, the fonts and the logo from the data package. Needs the window.
+    MainMenuRoom();
+    MainMenuRoom(const MainMenuRoom&) = delete;
+    MainMenuRoom& operator=(const MainMenuRoom&) = delete;
+
+    void unload() override {}
+    void update(float step) override;
+    void render() override;
+    // The campaign list's pass: the scan when due, wheel scrolling, layout and clicks on icons.
+    void updateCampaigns(float step);
+
+    // Top-left corner of a button.
+    static dun::Util::Vec2f buttonPosition(Button button);
+    // The button's hit box, edges included: its width, and 100 pixels from 30 below its top.
+    static bool insideButton(Button button, const dun::Util::Vec2f& point);
+    // 4 over "Quit" (which wins where the boxes overlap), 1 over "Campaigns", 0 elsewhere.
+    static std::int32_t hoverAt(const dun::Util::Vec2f& cursor);
+    // How far the list may scroll either way with that many campaigns.
+    static float scrollLimit(std::size_t campaignCount);
+
+    Mode getMode() const { return mode; }
+    std::int32_t getHover() const { return hover; }
+    float getScroll() const { return scroll; }
+    float getCampaignTimer() const { return campaignTimer; }
+    const std::map<String, Campaign>& getCampaigns() const { return campaigns; }
+    const Animator& getAnimator(Button button) const { return animators[button]; }
+    const dun::Graphics::Text& getButtonText(Button button) const { return texts[button]; }
+    const dun::Graphics::Sprite& getLogo() const { return logoSprite; }
+
+private:
+    void handleKeys();
+    void updateTitleScreen(float step);
+    // Lists the maps folder: new packages are read, vanished ones dropped.
+    void scanCampaigns();
+    // Reads the package's name and icon; false when it has no name to list it under.
+    bool readCampaign(const String& path, Campaign& campaign);
+    void layOutCampaigns();
+
+    // The menu's own images and skins, named relative to the data package as a map names its files
+    // relative to its own package. Declared first, so they go last.
+    TextureManager textures;
+    ConfigManager configs;
+    SkinManager skins{textures, configs};
+
+    Mode mode = TitleScreen;
+    std::int32_t hover = 0;
+    std::array<Animator, ButtonCount> animators;
+    std::array<dun::Util::Vec2f, ButtonCount> positions;
+    std::array<dun::Graphics::Text, ButtonCount> texts;
+    dun::Graphics::Texture* logo = nullptr;
+    dun::Graphics::Sprite logoSprite;
+    float campaignTimer = 0.0F;
+    std::map<String, Campaign> campaigns;
+    dun::Graphics::Font* campaignFont = nullptr;
+    float scroll = 0.0F;
+    // Packages that failed to read and were reported; each is reported once while it stays broken.
+    std::set<String> reportedFailures;
+};

@@ -1,0 +1,119 @@
+#include "support/GameProcess.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using test::GameProcess;
+using test::Rgb;
+using test::Screenshot;
+
+namespace {
+
+bool red(const Rgb& p) {
+    return p.r > 60 && p.g < 40 && p.b < 40;
+}
+bool magenta(const Rgb& p) {
+    return p.r > 60 && p.b > 60 && p.g < 40;
+}
+bool white(const Rgb& p) {
+    return p.r > 180 && p.g > 180 && p.b > 180;
+}
+bool lit(const Rgb& p) {
+    return p.r + p.g + p.b > 90;
+}
+bool black(const Rgb& p) {
+    return p.r + p.g + p.b < 30;
+}
+
+// What the regions of an 800 × 600 window show on each screen.
+bool showsTitleScreen(const Screenshot& shot) {
+    // The plates of "Campaigns" (tinted red) and "Quit" (magenta), beside their labels.
+    return shot.share(412, 142, 12, 18, red) > 0.9 && shot.share(380, 240, 60, 15, magenta) > 0.9 &&
+           // The white labels over them.
+           shot.share(245, 152, 160, 30, white) > 0.03 && shot.share(270, 245, 72, 30, white) > 0.03 &&
+           // The logo in the top-right corner; below it nothing.
+           shot.share(460, 20, 320, 128, lit) > 0.15 && shot.share(500, 350, 280, 230, black) > 0.99;
+}
+
+bool showsCellarInTheList(const Screenshot& shot) {
+    // The Cellar's icon at (100, 100), its name beside it, and no title buttons any more.
+    return shot.share(100, 100, 200, 200, lit) > 0.3 && shot.share(330, 108, 180, 28, white) > 0.03 &&
+           shot.share(412, 142, 12, 18, red) == 0.0 && shot.share(460, 20, 320, 128, lit) < 0.01;
+}
+
+// Takes screenshots until one shows what is looked for, for at most the limit.
+bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                   std::chrono::seconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        const Screenshot shot = Screenshot::ofWindow(game);
+        if (shot.width() >= 800 && shot.height() >= 600 && shows(shot)) {
+            return true;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return false;
+}
+
+// A folder with the settings and the built Cellar package in maps/, on a display of its own.
+class MainMenuPlay : public testing::Test {
+protected:
+    MainMenuPlay() : display(1024, 768) {
+        dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
+        std::filesystem::create_directories(dir.path() / "maps");
+        std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap",
+                                   dir.path() / "maps" / "Cellar.dmap");
+    }
+
+    bool noError(const GameProcess& game) const {
+        return game.standardError().find("An error has occurred") == std::string::npos;
+    }
+
+    test::TempDir dir;
+    test::VirtualDisplay display;
+};
+
+} // namespace
+
+TEST_F(MainMenuPlay, TheTitleScreenShowsAndEscapeEndsTheProgram) {
+    ASSERT_FALSE(display.name().empty());
+    GameProcess game(dir, {}, display.name());
+    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+    ASSERT_TRUE(game.moveMouse(700, 550));
+    EXPECT_TRUE(waitForScreen(game, showsTitleScreen)) << game.standardError();
+
+    ASSERT_TRUE(game.pressKey("Escape"));
+    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
+    EXPECT_TRUE(noError(game)) << game.standardError();
+}
+
+TEST_F(MainMenuPlay, CampaignsListsTheCellarAndItsIconTakesAClick) {
+    ASSERT_FALSE(display.name().empty());
+    GameProcess game(dir, {}, display.name());
+    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+    ASSERT_TRUE(game.moveMouse(700, 550));
+    ASSERT_TRUE(waitForScreen(game, showsTitleScreen)) << game.standardError();
+
+    ASSERT_TRUE(game.click(300, 160));
+    ASSERT_TRUE(waitForScreen(game, showsCellarInTheList)) << game.standardError();
+
+    // The click hands the map to Application::startMap; what the game room shows from there (the loading
+    // screen, then play) is checked where the game room is.
+    ASSERT_TRUE(game.click(200, 200));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(game.hasExited()) << game.standardError();
+    EXPECT_TRUE(noError(game)) << game.standardError();
+
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
+    EXPECT_TRUE(noError(game)) << game.standardError();
+}
