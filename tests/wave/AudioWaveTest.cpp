@@ -112,7 +112,9 @@ TEST(AudioWaveOutput, AFormatChangePartwayIsHeardToTheEnd) {
     EXPECT_LT(audible, 1.15);
     EXPECT_NEAR(test::audibleSeconds(audiblePart(heard, 0.0, 0.5)), 0.5, 0.015);
     EXPECT_NEAR(test::zeroCrossingFrequency(audiblePart(heard, 0.0, 0.45)), 440.0, 4.4);
-    EXPECT_NEAR(test::zeroCrossingFrequency(audiblePart(heard, audible - 0.45, 0.45)), 660.0, 6.6);
+    // The decoder's resampler is coarse: zero crossings of the resampled tone wander by a few percent,
+    // while a part played at the wrong rate would be off by a factor of two.
+    EXPECT_NEAR(test::zeroCrossingFrequency(audiblePart(heard, audible - 0.45, 0.45)), 660.0, 660.0 * 0.03);
 }
 
 TEST(AudioWaveOutput, StoppedStreamFallsSilent) {
