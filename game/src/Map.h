@@ -5,6 +5,7 @@
 #include "Graphics/Sprite.h"
 #include "Managers/AudioManager.h"
 #include "Managers/ConfigManager.h"
+#include "Managers/FailureReporter.h"
 #include "Managers/SkinManager.h"
 #include "Managers/TextureManager.h"
 #include "MapSettings.h"
@@ -34,12 +35,11 @@ class MapFloor;
 class Map {
 public:
     using String = dun::Util::BasicString<char>;
-    // Where a failure on the loader thread goes, to be raised on the main thread.
-    using FailureReporter = std::function<void(std::exception_ptr)>;
 
     enum State { Nothing = 0, Playing = 1, Loading = 2, FloorFade = 3, Dying = 5, Paused = 6 };
 
-    // Without a reporter a loader failure is kept and raised by the next update.
+    // A failure on the map's own threads (the loader, its texture loaders) goes to the reporter, which is
+    // called on that thread. Without one it is kept and raised by the next update.
     explicit Map(FailureReporter reporter = {});
     ~Map();
     Map(const Map&) = delete;
@@ -90,6 +90,10 @@ public:
     void tileFactory(dun::Media::Config& config);
     void floorFactory(dun::Media::Config& config);
 
+    // The camera scale and the process-wide tile dimensions of the loaded settings. On the main thread,
+    // which reads them every frame: the update that finds the load finished calls it.
+    void applySettings();
+
     // "[map=<name>]", which opens the bracket list of every message about this map's content.
     String getMapTag() const;
 
@@ -102,7 +106,7 @@ public:
     const dun::Graphics::Shape& getFadeRectangle() const { return fadeRectangle; }
 
 private:
-    void loaderRoutine();
+    void loaderRoutine(const String& configAddress);
     void reportFailure(std::exception_ptr failure);
     // The screen images come from the default package once a window exists to draw them.
     void requestScreenImages();
@@ -134,6 +138,8 @@ private:
     std::unique_ptr<dun::Process::Thread> loaderThread;
     std::atomic<std::int32_t> loadProgress{0};
     std::atomic<std::int32_t> loadTotal{0};
+    // Set while clear waits for a running load, which then stops at its next step.
+    std::atomic<bool> cancelled{false};
     void* loaderContext = nullptr;
     FailureReporter failureReporter;
     // A loader failure kept for the next update when no reporter was given.

@@ -61,7 +61,7 @@ std::unique_ptr<Application> application;
 PackageManager packageManager;
 FontManager fontManager;
 AudioManager audioManager;
-TextureManager textureManager;
+TextureManager textureManager(setPendingWorkerException);
 ConfigManager configManager;
 
 std::recursive_mutex globalMutex;
@@ -252,6 +252,9 @@ void presentFrame() {
 
 void shutdown() {
     std::lock_guard lock(globalMutex);
+    // The rooms go first: a map waits for its loader, stops its music and deletes its textures, which
+    // needs the audio manager and the window's context still in place.
+    application.reset();
     // GL objects go while the window's context still exists. The skin manager is emptied after the
     // textures once it lands.
     packageManager.clear();
@@ -269,7 +272,6 @@ void shutdown() {
         window->destroy();
         window.reset();
     }
-    application.reset();
 }
 
 void reportFatalError(const BasicString<char>& text) {

@@ -22,7 +22,7 @@ template <typename Step> bool guarded(Step step) {
 } // namespace
 
 int main(int argc, char** argv) {
-    guarded([&] {
+    const bool ran = guarded([&] {
         init(argc, argv);
         startEngine();
         while (running) {
@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
         }
     });
     // Shutdown failures are reported the same way rather than ending the program without a word.
-    guarded(shutdown);
-    return 0;
+    const bool shutDown = guarded(shutdown);
+    // A failure must not look like success to whoever started the program.
+    return ran && shutDown ? 0 : 1;
 }
