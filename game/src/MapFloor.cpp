@@ -97,7 +97,8 @@ void MapFloor::create(std::int32_t floorId, const Vec2i& size) {
     }
     doors.assign(cellCount, nullptr);
     bucketCount = Vec2i((size[0] + bucketSize - 1) / bucketSize, (size[1] + bucketSize - 1) / bucketSize);
-    const auto bucketTotal = static_cast<std::size_t>(bucketCount[0]) * static_cast<std::size_t>(bucketCount[1]);
+    const auto bucketTotal =
+        static_cast<std::size_t>(bucketCount[0]) * static_cast<std::size_t>(bucketCount[1]);
     dynamicBuckets.assign(bucketTotal, Bucket{});
     staticBuckets.assign(bucketTotal, Bucket{});
 }
@@ -125,7 +126,8 @@ String MapFloor::nullMapMessage() const {
 
 void MapFloor::addStaticEntity(IEntity* entity) {
     if (entity != nullptr && entity->passive) {
-        DUN_THROW("Trying to add passive entity as static entity to map floor! [entity=" + entity->name + "]");
+        DUN_THROW("Trying to add passive entity as static entity to map floor! [entity=" + entity->name +
+                  "]");
     }
     addEntity(entity, false);
 }
@@ -168,7 +170,8 @@ MapFloor::GridRange MapFloor::coveredCells(const IEntity& entity) const {
     range.firstRow = static_cast<std::int32_t>(std::floor(top));
     range.lastColumn =
         std::max(range.firstColumn, static_cast<std::int32_t>(std::ceil(left + entity.dimensions[0])) - 1);
-    range.lastRow = std::max(range.firstRow, static_cast<std::int32_t>(std::ceil(top + entity.dimensions[1])) - 1);
+    range.lastRow =
+        std::max(range.firstRow, static_cast<std::int32_t>(std::ceil(top + entity.dimensions[1])) - 1);
     range.firstColumn = std::max(range.firstColumn, 0);
     range.firstRow = std::max(range.firstRow, 0);
     range.lastColumn = std::min(range.lastColumn, dimensions[0] - 1);
@@ -180,8 +183,9 @@ void MapFloor::placeDoor(DoorEntity* door) {
     const GridRange range = coveredCells(*door);
     for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
         for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-            DoorEntity*& slot = doors[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
-                                      static_cast<std::size_t>(column)];
+            DoorEntity*& slot =
+                doors[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                      static_cast<std::size_t>(column)];
             if (slot != nullptr && slot != door) {
                 DUN_THROW("Cannot have multiple doors in the same coordinate! [doorA=" + slot->name +
                           "][doorB=" + door->name + "][coord=" + cellText(column, row) + "]");
@@ -223,14 +227,15 @@ void MapFloor::warpEntity(IEntity* entity, std::int32_t floorId) {
     // The target is checked before the entity leaves, so a failed warp loses no entity.
     MapFloor* target = map != nullptr ? map->findFloor(floorId) : nullptr;
     if (target == nullptr) {
-        DUN_THROW("Entity returned floor that doesn't exist! [floor ID=" + dun::Util::toString(floorId) + "]");
+        DUN_THROW("Entity returned floor that doesn't exist! [floor ID=" + dun::Util::toString(floorId) +
+                  "]");
     }
     const bool wasDynamic =
         dynamicEntities.contains(entity) || (!staticEntities.contains(entity) && entity->dynamic);
     detachEntity(entity);
     if (!target->entities.insert(entity)) {
-        DUN_THROW("Swapping entity floor, entity duplicate in floor! [floor ID =" + dun::Util::toString(floorId) +
-                  "]");
+        DUN_THROW("Swapping entity floor, entity duplicate in floor! [floor ID =" +
+                  dun::Util::toString(floorId) + "]");
     }
     target->addEntity(entity, wasDynamic);
     entity->floor = floorId;
@@ -272,7 +277,8 @@ IEntity* MapFloor::spawnEntity(const IEntity* prototype, const Vec2f& position, 
 }
 
 void MapFloor::queueRemoval(IEntity* entity) {
-    if (entity != nullptr && std::find(removalQueue.begin(), removalQueue.end(), entity) == removalQueue.end()) {
+    if (entity != nullptr &&
+        std::find(removalQueue.begin(), removalQueue.end(), entity) == removalQueue.end()) {
         removalQueue.push_back(entity);
     }
 }
@@ -281,8 +287,9 @@ void MapFloor::update(float frameTime) {
     if (map == nullptr) {
         DUN_THROW(nullMapMessage());
     }
-    if (worldCanvas != nullptr && worldCanvas->view.targetSize[0] > 0.0f && worldCanvas->view.targetSize[1] > 0.0f &&
-        worldCanvas->view.scale[0] != 0.0f && worldCanvas->view.scale[1] != 0.0f) {
+    if (worldCanvas != nullptr && worldCanvas->view.targetSize[0] > 0.0f &&
+        worldCanvas->view.targetSize[1] > 0.0f && worldCanvas->view.scale[0] != 0.0f &&
+        worldCanvas->view.scale[1] != 0.0f) {
         const Vec2f first = worldCanvas->screenToCanvas(Vec2f(0.0f, 0.0f));
         const Vec2f second = worldCanvas->screenToCanvas(Vec2f(resolution));
         drawQueue.setViewRectangle(dun::Util::Vec4f(first[0], first[1], second[0], second[1]));

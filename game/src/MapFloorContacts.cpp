@@ -152,9 +152,9 @@ void MapFloor::rebuildStatic() {
         if (!entity->touchable) {
             continue;
         }
-        const GridRange range = bucketRange(entity->topLeft[0], entity->topLeft[1],
-                                            entity->topLeft[0] + entity->dimensions[0],
-                                            entity->topLeft[1] + entity->dimensions[1]);
+        const GridRange range =
+            bucketRange(entity->topLeft[0], entity->topLeft[1], entity->topLeft[0] + entity->dimensions[0],
+                        entity->topLeft[1] + entity->dimensions[1]);
         const BucketEntry entry = bucketEntry(entity, range);
         for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
             for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
@@ -162,8 +162,8 @@ void MapFloor::rebuildStatic() {
                 for (const BucketEntry& other : bucket) {
                     if (std::max(entry.firstColumn, other.firstColumn) == column &&
                         std::max(entry.firstRow, other.firstRow) == row &&
-                        touches(entry.left, entry.top, entry.right, entry.bottom, other.left, other.top, other.right,
-                                other.bottom)) {
+                        touches(entry.left, entry.top, entry.right, entry.bottom, other.left, other.top,
+                                other.right, other.bottom)) {
                         staticContacts.push_back(EntityPair{entity, other.entity});
                     }
                 }
@@ -189,9 +189,9 @@ void MapFloor::findDynamic() {
         if (!entity->touchable) {
             continue;
         }
-        const GridRange range = bucketRange(entity->topLeft[0], entity->topLeft[1],
-                                            entity->topLeft[0] + entity->dimensions[0],
-                                            entity->topLeft[1] + entity->dimensions[1]);
+        const GridRange range =
+            bucketRange(entity->topLeft[0], entity->topLeft[1], entity->topLeft[0] + entity->dimensions[0],
+                        entity->topLeft[1] + entity->dimensions[1]);
         const BucketEntry entry = bucketEntry(entity, range);
         for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
             for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
@@ -222,9 +222,10 @@ void MapFloor::findDynamic() {
     }
 }
 
-void MapFloor::lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA, const std::vector<Bucket>* bucketsB,
-                          std::vector<EntityPair>& sightings) const {
-    const GridRange range = bucketRange(seer->viewMin[0], seer->viewMin[1], seer->viewMax[0], seer->viewMax[1]);
+void MapFloor::lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA,
+                          const std::vector<Bucket>* bucketsB, std::vector<EntityPair>& sightings) const {
+    const GridRange range =
+        bucketRange(seer->viewMin[0], seer->viewMin[1], seer->viewMax[0], seer->viewMax[1]);
     for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
         for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
             const std::size_t index = bucketIndex(column, row);
@@ -258,8 +259,9 @@ bool MapFloor::sees(const IEntity& seer, const BucketEntry& seen) const {
     if (dx * dx + dy * dy > seer.viewDistance * seer.viewDistance) {
         return false;
     }
-    if (seer.fieldOfView < 360.0f && !boxMeetsCone(eye, seer.viewDistance, seer.direction, seer.fieldOfView * 0.5f,
-                                                   seen.left, seen.top, seen.right, seen.bottom)) {
+    if (seer.fieldOfView < 360.0f &&
+        !boxMeetsCone(eye, seer.viewDistance, seer.direction, seer.fieldOfView * 0.5f, seen.left, seen.top,
+                      seen.right, seen.bottom)) {
         return false;
     }
     Vec2i blocked;

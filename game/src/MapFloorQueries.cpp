@@ -16,7 +16,8 @@ namespace {
 // it enters, the start cell first. A tie between the two axes steps along y. The walk never steps along
 // an axis on which the segment has no extent, nor past the end cell's column or row, so it always
 // reaches the end cell unless a cell blocks; cells outside the floor are expected to block.
-template <typename Blocks> bool traverse(const Vec2f& from, const Vec2f& to, Blocks&& blocks, Vec2i& blockedCell) {
+template <typename Blocks>
+bool traverse(const Vec2f& from, const Vec2f& to, Blocks&& blocks, Vec2i& blockedCell) {
     const int stepX = from[0] < to[0] ? 1 : -1;
     const int stepY = from[1] < to[1] ? 1 : -1;
     const float dx = std::fabs(to[0] - from[0]);
@@ -121,7 +122,8 @@ std::int32_t MapFloor::tileCost(const Vec2i& cell, const IEntity* entity) const 
                         std::max(range.firstRow, other.firstRow) != row) {
                         continue;
                     }
-                    if (other.left < right && left < other.right && other.top < bottom && top < other.bottom) {
+                    if (other.left < right && left < other.right && other.top < bottom &&
+                        top < other.bottom) {
                         const std::int32_t added = entity->getHeuristic(*other.entity);
                         if (added < 1) {
                             return 0;

@@ -176,8 +176,7 @@ void MapFloor::renderDebug(const Vec4f& view) {
             shown.push_back(entity);
         }
     }
-    dun::Graphics::Font& font =
-        fontManager[dataPackage + "fonts/lucon.ttf"](debugFontSize, false).getFont();
+    dun::Graphics::Font& font = fontManager[dataPackage + "fonts/lucon.ttf"](debugFontSize, false).getFont();
     // Filled completely before the canvas gets pointers into them.
     debugLines.reserve(shown.size() * 4);
     debugLabels.reserve(shown.size());
