@@ -38,12 +38,10 @@ template <typename Kind> void copyAs(IEntity& target, const IEntity& source) {
 } // namespace
 
 int IEntity::heuristicSlot(std::int32_t type) {
-    for (std::size_t i = 0; i < heuristicTypes.size(); ++i) {
-        if (heuristicTypes[i] == type) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    // By type value: the slot of each type, text and values that are no type having none.
+    static constexpr std::array<int, 14> slots{0, 1, 3, -1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    return type >= 0 && type < static_cast<std::int32_t>(slots.size()) ? slots[static_cast<std::size_t>(type)]
+                                                                       : -1;
 }
 
 IEntity::IEntity(EntityType type) : type(type) {
@@ -151,15 +149,21 @@ void copyEntity(IEntity& target, const IEntity& source) {
 }
 
 std::int32_t IEntity::getHeuristic(const IEntity& other) const {
-    const auto own = heuristicEntity.find(other.id);
-    if (own != heuristicEntity.end()) {
-        return own->second;
+    return getHeuristic(other.id, other.type, other);
+}
+
+std::int32_t IEntity::getHeuristic(std::int32_t otherId, std::int32_t otherType, const IEntity& other) const {
+    if (!heuristicEntity.empty()) {
+        const auto own = heuristicEntity.find(otherId);
+        if (own != heuristicEntity.end()) {
+            return own->second;
+        }
     }
-    const int slot = heuristicSlot(other.type);
+    const int slot = heuristicSlot(otherType);
     if (slot < 0) {
         return 1;
     }
-    if (other.type == DOOR) {
+    if (otherType == DOOR) {
         const auto& door = static_cast<const DoorEntity&>(other);
         if (door.locked && door.isClosed()) {
             return 0;

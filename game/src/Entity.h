@@ -157,6 +157,9 @@ public:
 
     // The path cost that `other` in the way adds to a tile for this entity; below 1 blocks.
     std::int32_t getHeuristic(const IEntity& other) const;
+    // The same from the other's ID and type, which a caller may keep at hand; `other` itself is read
+    // only when it is a door.
+    std::int32_t getHeuristic(std::int32_t otherId, std::int32_t otherType, const IEntity& other) const;
     // The path cost of a tile of that kind for this entity; below 1 blocks.
     std::int32_t getHeuristic(const ITile& tile) const;
     // Recomputes the derived bounds from position, dimensions and viewDistance.

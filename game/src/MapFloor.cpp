@@ -96,11 +96,14 @@ void MapFloor::create(std::int32_t floorId, const Vec2i& size) {
         }
     }
     doors.assign(cellCount, nullptr);
+    tileKindsStale = true;
     bucketCount = Vec2i((size[0] + bucketSize - 1) / bucketSize, (size[1] + bucketSize - 1) / bucketSize);
     const auto bucketTotal =
         static_cast<std::size_t>(bucketCount[0]) * static_cast<std::size_t>(bucketCount[1]);
     dynamicBuckets.assign(bucketTotal, Bucket{});
     staticBuckets.assign(bucketTotal, Bucket{});
+    dynamicCells.resize(cellCount);
+    staticCells.resize(cellCount);
 }
 
 MapCell& MapFloor::getCell(std::int32_t column, std::int32_t row) {
@@ -108,8 +111,16 @@ MapCell& MapFloor::getCell(std::int32_t column, std::int32_t row) {
         DUN_THROW("Cell is outside the map floor! [floor=" + dun::Util::toString(id) +
                   "][coord=" + cellText(column, row) + "]");
     }
-    return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
-                 static_cast<std::size_t>(column)];
+    tileKindsStale = true;
+    return cellRef(column, row);
+}
+
+void MapFloor::refreshTileKinds() const {
+    tileKinds.resize(cells.size());
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        tileKinds[i] = cells[i].tile;
+    }
+    tileKindsStale = false;
 }
 
 DoorEntity* MapFloor::getDoor(std::int32_t column, std::int32_t row) const {

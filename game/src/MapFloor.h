@@ -67,7 +67,8 @@ public:
     bool isInside(std::int32_t column, std::int32_t row) const {
         return column >= 0 && row >= 0 && column < dimensions[0] && row < dimensions[1];
     }
-    // The first layer of a cell inside the floor; throws for a cell outside it.
+    // The first layer of a cell inside the floor, to fill or to read; throws for a cell outside it. The
+    // floor's queries read the cell's tile kind as it is at their next call after this one.
     MapCell& getCell(std::int32_t column, std::int32_t row);
     // The door covering a cell, or null (also outside the floor).
     DoorEntity* getDoor(std::int32_t column, std::int32_t row) const;
@@ -139,6 +140,50 @@ private:
         float bottom = 0.0f;
         std::int32_t firstColumn = 0;
         std::int32_t firstRow = 0;
+        dun::Util::Vec2f position{0.0f, 0.0f};
+        std::int32_t id = -1;
+        std::int32_t type = 0;
+        bool hidden = false;
+    };
+    // Which listed entities overlap each cell, so that the cost of a cell reads only what stands on it.
+    // Emptied in constant time: a cell's list counts only when it was started in the current generation.
+    class CellIndex {
+    public:
+        static constexpr std::uint32_t none = 0xffffffffu;
+        struct Node {
+            BucketEntry entry;
+            std::uint32_t next = none;
+        };
+
+        void resize(std::size_t cellCount);
+        void clear();
+        void add(std::size_t cell, const BucketEntry& entry);
+        std::uint32_t first(std::size_t cell) const {
+            return stamps[cell] == generation ? heads[cell] : none;
+        }
+        const Node& node(std::uint32_t index) const { return nodes[index]; }
+
+    private:
+        std::vector<std::uint32_t> heads;
+        std::vector<std::uint32_t> stamps;
+        std::vector<Node> nodes;
+        std::uint32_t generation = 1;
+    };
+    // What a seer sees: its view circle and, below 360 degrees, the cone's opening.
+    struct ViewCone {
+        dun::Util::Vec2f eye{0.0f, 0.0f};
+        float radius = 0.0f;
+        float radiusSquared = 0.0f;
+        bool allAround = true;
+        dun::Util::Vec2f facing{0.0f, 0.0f};
+        float cosHalfOpening = 1.0f;
+        dun::Util::Vec2f firstSide{0.0f, 0.0f};
+        dun::Util::Vec2f secondSide{0.0f, 0.0f};
+        // Below 180 degrees the opening is the meet of two half-planes through the eye, given by their
+        // inward normals: a box wholly outside either one is out of sight.
+        bool convex = false;
+        dun::Util::Vec2f firstInward{0.0f, 0.0f};
+        dun::Util::Vec2f secondInward{0.0f, 0.0f};
     };
     // A rectangle of grid indices (buckets or cells), inclusive; empty when last < first.
     struct GridRange {
@@ -168,11 +213,28 @@ private:
     void dispatchEvents();
     // The entity's box, closed, meets the closed disc.
     static bool boxMeetsCircle(const IEntity& entity, const dun::Util::Vec2f& centre, float radius);
+    // Lists the entry in the index under every cell its box overlaps.
+    void indexCells(CellIndex& index, const BucketEntry& entry) const;
+    static ViewCone viewCone(const IEntity& seer);
     // The sight test of A looking at B, listed with its box.
-    bool sees(const IEntity& seer, const BucketEntry& seen) const;
+    bool sees(const IEntity& seer, const ViewCone& cone, const BucketEntry& seen) const;
     void lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA, const std::vector<Bucket>* bucketsB,
                     std::vector<EntityPair>& sightings) const;
 
+    // The tile kind of a cell inside the floor, from a compact copy of the grid's tile kinds taken again
+    // after any getCell.
+    const ITile* tileAt(std::int32_t column, std::int32_t row) const {
+        if (tileKindsStale) {
+            refreshTileKinds();
+        }
+        return tileKinds[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                         static_cast<std::size_t>(column)];
+    }
+    void refreshTileKinds() const;
+    MapCell& cellRef(std::int32_t column, std::int32_t row) {
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                     static_cast<std::size_t>(column)];
+    }
     const MapCell* cellAt(std::int32_t column, std::int32_t row) const {
         return &cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
                       static_cast<std::size_t>(column)];
@@ -201,6 +263,8 @@ private:
     dun::Util::Vec2i bucketCount{0, 0};
     std::vector<Bucket> dynamicBuckets;
     std::vector<Bucket> staticBuckets;
+    CellIndex dynamicCells;
+    CellIndex staticCells;
     bool staticChanged = false;
     std::vector<EntityPair> dynamicContacts;
     std::vector<EntityPair> staticContacts;
@@ -212,6 +276,8 @@ private:
     std::vector<const dun::Graphics::Sprite*> background;
     std::mt19937 random;
 
+    mutable std::vector<const ITile*> tileKinds;
+    mutable bool tileKindsStale = true;
     // Scratch of one update: the entities as they were when it began.
     std::vector<IEntity*> updateOrder;
     // The debug overlay's records, kept until the frame has been drawn.

@@ -48,56 +48,77 @@ bool segmentMeetsBox(const Vec2f& from, const Vec2f& to, float left, float top, 
     return true;
 }
 
-// The point lies within the cone's opening around the facing (the apex itself counts).
-bool withinOpening(const Vec2f& apex, const Vec2f& point, float facing, float halfOpening) {
-    const float vx = point[0] - apex[0];
-    const float vy = point[1] - apex[1];
-    if (vx == 0.0f && vy == 0.0f) {
-        return true;
+} // namespace
+
+MapFloor::ViewCone MapFloor::viewCone(const IEntity& seer) {
+    ViewCone cone;
+    cone.eye = seer.position;
+    cone.radius = seer.viewDistance;
+    cone.radiusSquared = seer.viewDistance * seer.viewDistance;
+    cone.allAround = seer.fieldOfView >= 360.0f;
+    if (!cone.allAround) {
+        const float half = seer.fieldOfView * 0.5f;
+        cone.facing = compassVector(seer.direction, 1.0f);
+        cone.cosHalfOpening = std::cos(half * 3.14159265358979f / 180.0f);
+        const Vec2f first = compassVector(seer.direction - half, 1.0f);
+        const Vec2f second = compassVector(seer.direction + half, 1.0f);
+        cone.firstSide = seer.position + first * seer.viewDistance;
+        cone.secondSide = seer.position + second * seer.viewDistance;
+        cone.convex = half < 90.0f;
+        // Each side turned a quarter toward the inside of the opening.
+        cone.firstInward = Vec2f(-first[1], first[0]);
+        cone.secondInward = Vec2f(second[1], -second[0]);
     }
-    const float angle = std::atan2(vx, -vy) * 180.0f / 3.14159265358979f;
-    float delta = std::fmod(angle - facing, 360.0f);
-    if (delta > 180.0f) {
-        delta -= 360.0f;
-    } else if (delta < -180.0f) {
-        delta += 360.0f;
-    }
-    return std::fabs(delta) <= halfOpening;
+    return cone;
 }
 
-// The box meets the cone: the disc sector of the radius between facing - halfOpening and
-// facing + halfOpening. Either the box holds the apex, a boundary ray crosses the box, a corner lies in
-// the sector, or the box edge nearest the apex reaches into it across the arc.
-bool boxMeetsCone(const Vec2f& apex, float radius, float facing, float halfOpening, float left, float top,
-                  float right, float bottom) {
+namespace {
+
+// The point lies in the cone's disc sector: within the radius and within the opening around the facing
+// (the apex itself counts).
+template <typename Cone> bool inSector(const Cone& cone, const Vec2f& point) {
+    const float dx = point[0] - cone.eye[0];
+    const float dy = point[1] - cone.eye[1];
+    const float squared = dx * dx + dy * dy;
+    if (squared > cone.radiusSquared) {
+        return false;
+    }
+    return squared == 0.0f ||
+           dx * cone.facing[0] + dy * cone.facing[1] >= std::sqrt(squared) * cone.cosHalfOpening;
+}
+
+// The box meets the cone's sector: the box holds the apex, a boundary ray crosses the box, a corner lies
+// in the sector, or the box edge nearest the apex reaches into it across the arc.
+template <typename Cone>
+bool boxMeetsCone(const Cone& cone, float left, float top, float right, float bottom) {
+    const Vec2f& apex = cone.eye;
     if (apex[0] >= left && apex[0] <= right && apex[1] >= top && apex[1] <= bottom) {
         return true;
     }
-    for (const float side : {facing - halfOpening, facing + halfOpening}) {
-        if (segmentMeetsBox(apex, apex + compassVector(side, radius), left, top, right, bottom)) {
-            return true;
+    const Vec2f corners[4] = {Vec2f(left, top), Vec2f(right, top), Vec2f(right, bottom), Vec2f(left, bottom)};
+    if (cone.convex) {
+        for (const Vec2f* inward : {&cone.firstInward, &cone.secondInward}) {
+            bool outside = true;
+            for (const Vec2f& corner : corners) {
+                outside = outside &&
+                          (corner[0] - apex[0]) * (*inward)[0] + (corner[1] - apex[1]) * (*inward)[1] < 0.0f;
+            }
+            if (outside) {
+                return false;
+            }
         }
     }
-    const float squared = radius * radius;
-    const auto inSector = [&](const Vec2f& point) {
-        const float dx = point[0] - apex[0];
-        const float dy = point[1] - apex[1];
-        return dx * dx + dy * dy <= squared && withinOpening(apex, point, facing, halfOpening);
-    };
-    const Vec2f corners[4] = {Vec2f(left, top), Vec2f(right, top), Vec2f(right, bottom), Vec2f(left, bottom)};
     for (int i = 0; i < 4; ++i) {
         const Vec2f& a = corners[i];
         const Vec2f& b = corners[(i + 1) % 4];
-        if (inSector(a)) {
-            return true;
-        }
         const Vec2f nearest(std::clamp(apex[0], std::min(a[0], b[0]), std::max(a[0], b[0])),
                             std::clamp(apex[1], std::min(a[1], b[1]), std::max(a[1], b[1])));
-        if (inSector(nearest)) {
+        if (inSector(cone, a) || inSector(cone, nearest)) {
             return true;
         }
     }
-    return false;
+    return segmentMeetsBox(apex, cone.firstSide, left, top, right, bottom) ||
+           segmentMeetsBox(apex, cone.secondSide, left, top, right, bottom);
 }
 
 } // namespace
@@ -136,7 +157,51 @@ MapFloor::BucketEntry MapFloor::bucketEntry(IEntity* entity, const GridRange& ra
     entry.bottom = entity->topLeft[1] + entity->dimensions[1];
     entry.firstColumn = range.firstColumn;
     entry.firstRow = range.firstRow;
+    entry.position = entity->position;
+    entry.id = entity->id;
+    entry.type = entity->type;
+    entry.hidden = entity->hiddenFromSight;
     return entry;
+}
+
+void MapFloor::CellIndex::resize(std::size_t cellCount) {
+    heads.assign(cellCount, none);
+    stamps.assign(cellCount, 0);
+    nodes.clear();
+    generation = 1;
+}
+
+void MapFloor::CellIndex::clear() {
+    nodes.clear();
+    if (++generation == 0) {
+        std::fill(stamps.begin(), stamps.end(), 0);
+        generation = 1;
+    }
+}
+
+void MapFloor::CellIndex::add(std::size_t cell, const BucketEntry& entry) {
+    if (stamps[cell] != generation) {
+        stamps[cell] = generation;
+        heads[cell] = none;
+    }
+    nodes.push_back(Node{entry, heads[cell]});
+    heads[cell] = static_cast<std::uint32_t>(nodes.size() - 1);
+}
+
+void MapFloor::indexCells(CellIndex& index, const BucketEntry& entry) const {
+    // The cells whose open square the box overlaps.
+    const auto firstColumn = std::max(0, static_cast<std::int32_t>(std::floor(entry.left)));
+    const auto firstRow = std::max(0, static_cast<std::int32_t>(std::floor(entry.top)));
+    const auto lastColumn =
+        std::min(dimensions[0] - 1, static_cast<std::int32_t>(std::ceil(entry.right)) - 1);
+    const auto lastRow = std::min(dimensions[1] - 1, static_cast<std::int32_t>(std::ceil(entry.bottom)) - 1);
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
+            index.add(static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                          static_cast<std::size_t>(column),
+                      entry);
+        }
+    }
 }
 
 // Two ranges that share several buckets meet first in the bucket at the larger of their first columns
@@ -148,6 +213,7 @@ void MapFloor::rebuildStatic() {
     staticContacts.clear();
     staticSightings.clear();
     staticSeers.clear();
+    staticCells.clear();
     for (IEntity* entity : staticEntities) {
         if (!entity->touchable) {
             continue;
@@ -170,6 +236,7 @@ void MapFloor::rebuildStatic() {
                 bucket.push_back(entry);
             }
         }
+        indexCells(staticCells, entry);
     }
     for (IEntity* entity : staticEntities) {
         if (entity->canSee && (entity->fieldOfView > 0.0f || entity->viewDistance > 0.0f)) {
@@ -185,6 +252,7 @@ void MapFloor::findDynamic() {
     }
     dynamicContacts.clear();
     dynamicSightings.clear();
+    dynamicCells.clear();
     for (IEntity* entity : dynamicEntities) {
         if (!entity->touchable) {
             continue;
@@ -209,6 +277,7 @@ void MapFloor::findDynamic() {
                 dynamicBuckets[index].push_back(entry);
             }
         }
+        indexCells(dynamicCells, entry);
     }
     for (IEntity* entity : dynamicEntities) {
         if (entity->canSee && (entity->fieldOfView > 0.0f || entity->viewDistance > 0.0f)) {
@@ -226,6 +295,7 @@ void MapFloor::lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA,
                           const std::vector<Bucket>* bucketsB, std::vector<EntityPair>& sightings) const {
     const GridRange range =
         bucketRange(seer->viewMin[0], seer->viewMin[1], seer->viewMax[0], seer->viewMax[1]);
+    const ViewCone cone = viewCone(*seer);
     for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
         for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
             const std::size_t index = bucketIndex(column, row);
@@ -238,7 +308,7 @@ void MapFloor::lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA,
                         std::max(range.firstRow, other.firstRow) != row) {
                         continue;
                     }
-                    if (sees(*seer, other)) {
+                    if (sees(*seer, cone, other)) {
                         sightings.push_back(EntityPair{seer, other.entity});
                     }
                 }
@@ -247,25 +317,20 @@ void MapFloor::lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA,
     }
 }
 
-bool MapFloor::sees(const IEntity& seer, const BucketEntry& seen) const {
-    if (seen.entity->hiddenFromSight) {
+bool MapFloor::sees(const IEntity& seer, const ViewCone& cone, const BucketEntry& seen) const {
+    // The box tests read only the listed entry; the entity itself is reached for the ray alone.
+    const float nearestX = std::clamp(cone.eye[0], seen.left, seen.right);
+    const float nearestY = std::clamp(cone.eye[1], seen.top, seen.bottom);
+    const float dx = nearestX - cone.eye[0];
+    const float dy = nearestY - cone.eye[1];
+    if (dx * dx + dy * dy > cone.radiusSquared || seen.hidden) {
         return false;
     }
-    const Vec2f& eye = seer.position;
-    const float nearestX = std::clamp(eye[0], seen.left, seen.right);
-    const float nearestY = std::clamp(eye[1], seen.top, seen.bottom);
-    const float dx = nearestX - eye[0];
-    const float dy = nearestY - eye[1];
-    if (dx * dx + dy * dy > seer.viewDistance * seer.viewDistance) {
-        return false;
-    }
-    if (seer.fieldOfView < 360.0f &&
-        !boxMeetsCone(eye, seer.viewDistance, seer.direction, seer.fieldOfView * 0.5f, seen.left, seen.top,
-                      seen.right, seen.bottom)) {
+    if (!cone.allAround && !boxMeetsCone(cone, seen.left, seen.top, seen.right, seen.bottom)) {
         return false;
     }
     Vec2i blocked;
-    return !castRay(&seer, eye, seen.entity->position, blocked);
+    return !castRay(&seer, cone.eye, seen.position, blocked);
 }
 
 void MapFloor::dispatchEvents() {

@@ -88,7 +88,7 @@ std::int32_t MapFloor::getPassability(const Vec2i& cell) const {
     if (door != nullptr && door->isClosed()) {
         return 0;
     }
-    const ITile* tile = cellAt(cell[0], cell[1])->tile;
+    const ITile* tile = tileAt(cell[0], cell[1]);
     return tile != nullptr ? tile->heuristic : 0;
 }
 
@@ -99,7 +99,7 @@ std::int32_t MapFloor::tileCost(const Vec2i& cell, const IEntity* entity) const 
     if (!isInside(cell[0], cell[1])) {
         return 0;
     }
-    const ITile* tile = cellAt(cell[0], cell[1])->tile;
+    const ITile* tile = tileAt(cell[0], cell[1]);
     if (tile == nullptr) {
         return 0;
     }
@@ -111,27 +111,23 @@ std::int32_t MapFloor::tileCost(const Vec2i& cell, const IEntity* entity) const 
     const auto top = static_cast<float>(cell[1]);
     const float right = left + 1.0f;
     const float bottom = top + 1.0f;
-    const GridRange range = bucketRange(left, top, right, bottom);
-    for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
-        for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-            const std::size_t index = bucketIndex(column, row);
-            for (const Bucket* bucket : {&staticBuckets[index], &dynamicBuckets[index]}) {
-                for (const BucketEntry& other : *bucket) {
-                    // Counted in the first looked-at bucket that lists it, so once.
-                    if (other.entity == entity || std::max(range.firstColumn, other.firstColumn) != column ||
-                        std::max(range.firstRow, other.firstRow) != row) {
-                        continue;
-                    }
-                    if (other.left < right && left < other.right && other.top < bottom &&
-                        top < other.bottom) {
-                        const std::int32_t added = entity->getHeuristic(*other.entity);
-                        if (added < 1) {
-                            return 0;
-                        }
-                        cost += added;
-                    }
-                }
+    // The entities listed in the buckets around the cell, as of the last contact search, each counted once:
+    // the cell index lists every one of them once under each cell its box overlaps.
+    const std::size_t index = static_cast<std::size_t>(cell[1]) * static_cast<std::size_t>(dimensions[0]) +
+                              static_cast<std::size_t>(cell[0]);
+    for (const CellIndex* cellIndex : {&staticCells, &dynamicCells}) {
+        for (std::uint32_t at = cellIndex->first(index); at != CellIndex::none;
+             at = cellIndex->node(at).next) {
+            const BucketEntry& other = cellIndex->node(at).entry;
+            if (other.entity == entity ||
+                !(other.left < right && left < other.right && other.top < bottom && top < other.bottom)) {
+                continue;
             }
+            const std::int32_t added = entity->getHeuristic(other.id, other.type, *other.entity);
+            if (added < 1) {
+                return 0;
+            }
+            cost += added;
         }
     }
     return cost;

@@ -60,7 +60,7 @@ void MapFloor::renderCells(const Vec4f& view) {
             if (!isInside(column, row)) {
                 continue;
             }
-            MapCell& cell = getCell(column, row);
+            MapCell& cell = cellRef(column, row);
             if (settings.revealOfWar && !cell.explored) {
                 continue;
             }
