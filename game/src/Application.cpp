@@ -34,7 +34,12 @@ Application::Application(Clock source) : clock(std::move(source)) {
     ticksPerMillisecond = static_cast<double>(clock.frequency) / 1000.0;
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // The rooms go while the rest of the Application is intact, for rooms that ask it something as they go.
+    gameRoom = nullptr;
+    currentRoom.reset();
+    pendingRoom.reset();
+}
 
 void Application::update() {
     const double now = static_cast<double>(clock.count() - startCount) / ticksPerMillisecond;

@@ -56,6 +56,7 @@ TEST(EndToEndMap, AFolderMapLoadsAndPlaysToo) {
 TEST(EndToEndMap, AMapWithAWrongChecksumEndsWithTheChecksumMessage) {
     test::TempDir dir;
     prepareFolder(dir);
+    std::filesystem::create_directories(dir.path() / "maps");
     // A map maker's late edit after packing: the stored checksum no longer fits.
     const std::string text =
         test::replaceLine(test::withChecksum(test::plainMapText), "cameraScale = 1.5", "cameraScale = 2");

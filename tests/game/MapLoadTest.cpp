@@ -11,6 +11,7 @@
 #include "support/ZipWriter.h"
 
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -55,7 +56,7 @@ std::string drawnTiles(const std::string& wallExtra) {
 }
 
 const char* const skins = "[Skins]\nstone =\n[stone]\nframes = 1\nfps = 1\nsheetImage = stone.png\n"
-                          "frameDimensions = { 4, 2 }\ndimensions = { 64, 32 }\nframePivot = { -32, -16 }\n";
+                          "frameDimensions = { 4, 2 }\ndimensions = { 64, 32 }\nframePivot = { -2, -1 }\n";
 
 std::string drawnMapText(const std::string& wallExtra) {
     return replaceLine(test::plainMapText,
@@ -122,17 +123,17 @@ TEST(MapLoad, AMapDestroyedWhileLoadingWaitsForItsLoader) {
                    {{"Map.txt", test::withChecksum(test::plainMapText)}, {"ground.txt", "0 0\n0 0\n"}});
     test::FailureCatcher failures;
     auto map = std::make_unique<Map>(failures.reporter());
-    std::thread release;
-    {
-        auto held = packageManager.lock();
-        map->load((package.string() + ":").c_str());
-        release = std::thread([held = std::move(held)]() mutable {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            held.unlock();
-        });
-    }
+    // Another thread holds the package a moment, so the loader is still waiting for it when the map goes.
+    std::promise<void> holding;
+    std::thread holder([&] {
+        const auto held = packageManager.lock();
+        holding.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    holding.get_future().wait();
+    map->load((package.string() + ":").c_str());
     map.reset();
-    release.join();
+    holder.join();
     EXPECT_FALSE(failures.hasFailure());
     packageManager.clear();
 }
@@ -182,13 +183,25 @@ TEST(MapLoad, WithoutAReporterTheFailureIsRaisedByTheNextUpdate) {
 }
 
 TEST(MapLoad, ABareConfigurationFileTakesItsResourcesFromTheDefaultPackage) {
+    // The layout is in the default package only, not beside the configuration.
+    test::TempDir dir;
+    const auto data = dir.path() / "data.dp";
+    test::writeZip(data, {{"ground.txt", "1 1\n1 1\n"}});
+    const auto defaultPackage = dataPackage;
+    dataPackage = (data.string() + ":").c_str();
+    const std::string configuration = dir.write("Bare.txt", test::withChecksum(test::plainMapText)).string();
+
     test::FailureCatcher failures;
-    const test::MapFolder folder;
     Map map(failures.reporter());
-    map.load((folder.address() + "/Map.txt").c_str());
+    map.load(configuration.c_str());
     EXPECT_EQ(map.getAddress().toStdString(), "");
-    EXPECT_EQ(failures.waitForFirstLine().rfind("Could not load package! [filepath=dunmoor.dp]", 0), 0U);
+    EXPECT_TRUE(playsWithin(map)) << failures.waitForFirstLine();
+    map.update(16.0f);
+    ASSERT_NE(map.getCurrentFloor(), nullptr);
+    EXPECT_EQ(map.getCurrentFloor()->getCell(0, 0).tile, map.getTile(1));
+    dataPackage = defaultPackage;
     packageManager.clear();
+    worldScale = worldScaleInverse = {1.0f, 1.0f};
 }
 
 TEST_F(MapLoadWithWindow, ABrokenMapEndsTheMainLoopWithItsMessage) {

@@ -13,9 +13,10 @@ using test::withChecksum;
 namespace {
 
 // Reads the settings of the map text, its checksum made right unless asked otherwise.
-std::string settingsError(Map& map, const std::string& text, bool stamp = true) {
+std::string settingsError(Map& map, const std::string& text, bool stamp = true,
+                          const std::string& origin = "[File=src/Map") {
     auto config = test::configFrom(stamp ? withChecksum(text) : text);
-    return test::firstLine([&] { map.settingsFactory(config); }, "[File=src/Map");
+    return test::firstLine([&] { map.settingsFactory(config); }, origin);
 }
 
 } // namespace
@@ -62,7 +63,11 @@ TEST(MapSettings, EveryMessageNamesTheKeyAndTheMap) {
     };
     for (const auto& c : cases) {
         Map map;
-        EXPECT_EQ(settingsError(map, replaceLine(plain, c.from, c.to)), c.message)
+        // A vector that does not convert is reported by the vector itself.
+        const bool vector = c.message.rfind("Could not convert String to Vector", 0) == 0;
+        EXPECT_EQ(settingsError(map, replaceLine(plain, c.from, c.to), true,
+                                vector ? "[File=include/utilities/BasicVector.h" : "[File=src/Map"),
+                  c.message)
             << c.from << " -> " << c.to;
     }
 }

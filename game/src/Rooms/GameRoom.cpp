@@ -20,7 +20,8 @@ void GameRoom::loadMap(const String& address) {
         DUN_THROW(String("Cannot load a map with an empty address!"));
     }
     map = std::make_unique<Map>(setPendingWorkerException);
-    if (address.indexOf(mapExtension) > 0) {
+    // An address shorter than the extension cannot hold it (and the search would refuse it).
+    if (address.getLength() > mapExtension.getLength() && address.indexOf(mapExtension) > 0) {
         map->load(address + ":");
     } else {
         map->load(address);
