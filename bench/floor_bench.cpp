@@ -22,10 +22,10 @@ constexpr float step = 1000.0f / 60.0f;
 // pace, turning back at the floor's edge. It touches, sees and counts what it is told.
 class Walker : public IEntity {
 public:
-    explicit Walker(std::uint32_t seed) : IEntity(ENEMY), random(seed) {
+    Walker(std::uint32_t seed, bool looks) : IEntity(ENEMY), random(seed) {
         dynamic = true;
         touchable = true;
-        canSee = true;
+        canSee = looks;
         hearsAlarms = true;
         hearsSilence = true;
         dimensions = Vec2f(0.6f, 0.6f);
@@ -66,7 +66,7 @@ private:
 
 // A 256 x 256 floor of open cells with a wall pillar every eighth cell, and walkers scattered on it.
 struct World {
-    explicit World(std::int64_t count) {
+    World(std::int64_t count, bool looks) {
         open = ITile::getTileObject(ITile::SOLID);
         open->heuristic = 1;
         wall = ITile::getTileObject(ITile::WALL);
@@ -82,7 +82,7 @@ struct World {
         std::uniform_real_distribution<float> place(1.0f, floorSize - 1.0f);
         std::uniform_real_distribution<float> face(0.0f, 360.0f);
         for (std::int64_t i = 0; i < count; ++i) {
-            auto walker = std::make_unique<Walker>(static_cast<std::uint32_t>(i) + 1u);
+            auto walker = std::make_unique<Walker>(static_cast<std::uint32_t>(i) + 1u, looks);
             walker->id = static_cast<std::int32_t>(i);
             walker->map = &map;
             walker->position = Vec2f(place(random), place(random));
@@ -101,8 +101,9 @@ struct World {
     MapFloor* floor = nullptr;
 };
 
+// Arguments: the number of walkers, and whether they look (sight tests on) or only touch.
 void BM_FloorUpdate(benchmark::State& state) {
-    World world(state.range(0));
+    World world(state.range(0), state.range(1) != 0);
     // Let the walkers spread from their start before timing.
     for (int i = 0; i < 30; ++i) {
         world.floor->update(step);
@@ -117,8 +118,10 @@ void BM_FloorUpdate(benchmark::State& state) {
     const auto updates = static_cast<double>(state.iterations());
     state.counters["contacts"] = static_cast<double>(contacts) / updates;
     state.counters["sightings"] = static_cast<double>(sightings) / updates;
-    state.counters["entities"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_FloorUpdate)->Arg(200)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorUpdate)
+    ->ArgNames({"entities", "sight"})
+    ->ArgsProduct({{200, 2000, 20000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

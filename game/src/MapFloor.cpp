@@ -46,6 +46,7 @@ bool MapFloor::EntitySet::erase(IEntity* entity) {
     }
     const std::size_t index = found->second;
     positions.erase(found);
+    ++erasures;
     if (index + 1 != entities.size()) {
         entities[index] = entities.back();
         positions[entities[index]] = index;
@@ -332,8 +333,9 @@ void MapFloor::update(float frameTime) {
 
     // Updates may spawn, warp or remove entities: walk the set as it was when the update began.
     updateOrder.assign(entities.begin(), entities.end());
+    const std::uint64_t erasures = entities.getErasures();
     for (IEntity* entity : updateOrder) {
-        if (!entities.contains(entity)) {
+        if (entities.getErasures() != erasures && !entities.contains(entity)) {
             continue;
         }
         if (entity->type == IEntity::TRIGGER) {

@@ -38,10 +38,13 @@ public:
         std::vector<IEntity*>::const_iterator begin() const { return entities.begin(); }
         std::vector<IEntity*>::const_iterator end() const { return entities.end(); }
         const std::vector<IEntity*>& getEntities() const { return entities; }
+        // How many entities have left the set so far.
+        std::uint64_t getErasures() const { return erasures; }
 
     private:
         std::vector<IEntity*> entities;
         std::unordered_map<const IEntity*, std::size_t> positions;
+        std::uint64_t erasures = 0;
     };
 
     // (A, B): A touches B, or A sees B.

@@ -12,6 +12,11 @@ using dun::Util::Vec2i;
 
 namespace {
 
+// The floating remainder by 1; for the non-negative coordinates of a floor, without a library call.
+float fraction(float value) {
+    return value >= 0.0f ? value - std::floor(value) : std::fmod(value, 1.0f);
+}
+
 // The cell traversal of a segment (Amanatides-Woo without divisions), asking `blocks` about every cell
 // it enters, the start cell first. A tie between the two axes steps along y. The walk never steps along
 // an axis on which the segment has no extent, nor past the end cell's column or row, so it always
@@ -22,8 +27,8 @@ bool traverse(const Vec2f& from, const Vec2f& to, Blocks&& blocks, Vec2i& blocke
     const int stepY = from[1] < to[1] ? 1 : -1;
     const float dx = std::fabs(to[0] - from[0]);
     const float dy = std::fabs(to[1] - from[1]);
-    float fx = std::fmod(from[0], 1.0f);
-    float fy = std::fmod(from[1], 1.0f);
+    float fx = fraction(from[0]);
+    float fy = fraction(from[1]);
     if (stepX == 1) {
         fx = 1.0f - fx;
     }
