@@ -18,7 +18,6 @@
 #include <atomic>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -117,11 +116,8 @@ private:
     void layOutLoadingScreen();
     void layOutPauseScreen();
     void updateWorld(float frameTime);
-    void addFloorRows(const String& section, const String& floorName, std::int32_t id,
-                      const dun::Util::Vec2i& dimensions, const std::vector<std::uint8_t>& bytes);
 
-    // Declared in this order so that destruction runs the other way: the tables go before the managers
-    // whose assets they point at.
+    // The destructor empties these through clear, in its order, before the members go.
     std::recursive_mutex floorMutex;
     std::map<std::int32_t, std::unique_ptr<MapFloor>> floors;
     std::recursive_mutex entityMutex;
