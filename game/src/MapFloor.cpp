@@ -178,12 +178,10 @@ MapFloor::GridRange MapFloor::coveredCells(const IEntity& entity) const {
     // A box reaching exactly to a cell's edge does not cover that cell: boxes are half-open, as the
     // floor's overlap tests treat them.
     GridRange range;
-    range.firstColumn = static_cast<std::int32_t>(std::floor(left));
-    range.firstRow = static_cast<std::int32_t>(std::floor(top));
-    range.lastColumn =
-        std::max(range.firstColumn, static_cast<std::int32_t>(std::ceil(left + entity.dimensions[0])) - 1);
-    range.lastRow =
-        std::max(range.firstRow, static_cast<std::int32_t>(std::ceil(top + entity.dimensions[1])) - 1);
+    range.firstColumn = toCell(left);
+    range.firstRow = toCell(top);
+    range.lastColumn = std::max(range.firstColumn, toCell(std::ceil(left + entity.dimensions[0])) - 1);
+    range.lastRow = std::max(range.firstRow, toCell(std::ceil(top + entity.dimensions[1])) - 1);
     range.firstColumn = std::max(range.firstColumn, 0);
     range.firstRow = std::max(range.firstRow, 0);
     range.lastColumn = std::min(range.lastColumn, dimensions[0] - 1);

@@ -8,6 +8,7 @@
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <unordered_map>
@@ -117,6 +118,19 @@ public:
     // Event 8 to every alarm listener whose box meets the circle, at the position jittered by up to 2 on
     // each axis with the floor's generator.
     void alarm(IEntity* source, const dun::Util::Vec2f& position, float radius);
+
+    // The cell coordinate a value falls in, saturated far beyond any floor (and NaN taken as far below),
+    // so that wild positions neither overflow nor loop forever.
+    static std::int32_t toCell(float value) {
+        constexpr float limit = 16777216.0f;
+        if (!(value > -limit)) {
+            return -16777216;
+        }
+        if (value >= limit) {
+            return 16777216;
+        }
+        return static_cast<std::int32_t>(std::floor(value));
+    }
 
     std::mt19937& getRandom() { return random; }
     DrawQueue& getDrawQueue() { return drawQueue; }

@@ -137,9 +137,7 @@ MapFloor::GridRange MapFloor::bucketRange(float left, float top, float right, fl
         return range;
     }
     const auto index = [this](float edge, int axis) {
-        const float scaled = std::floor(edge * bucketScale[axis]);
-        // Clamped as floats first: a box far outside the floor must not overflow the conversion.
-        return static_cast<std::int32_t>(std::clamp(scaled, 0.0f, static_cast<float>(bucketCount[axis] - 1)));
+        return std::clamp(toCell(edge * bucketScale[axis]), 0, bucketCount[axis] - 1);
     };
     range.firstColumn = index(left, 0);
     range.firstRow = index(top, 1);
@@ -190,11 +188,10 @@ void MapFloor::CellIndex::add(std::size_t cell, const BucketEntry& entry) {
 
 void MapFloor::indexCells(CellIndex& index, const BucketEntry& entry) const {
     // The cells whose open square the box overlaps.
-    const auto firstColumn = std::max(0, static_cast<std::int32_t>(std::floor(entry.left)));
-    const auto firstRow = std::max(0, static_cast<std::int32_t>(std::floor(entry.top)));
-    const auto lastColumn =
-        std::min(dimensions[0] - 1, static_cast<std::int32_t>(std::ceil(entry.right)) - 1);
-    const auto lastRow = std::min(dimensions[1] - 1, static_cast<std::int32_t>(std::ceil(entry.bottom)) - 1);
+    const auto firstColumn = std::max(0, toCell(entry.left));
+    const auto firstRow = std::max(0, toCell(entry.top));
+    const auto lastColumn = std::min(dimensions[0] - 1, toCell(std::ceil(entry.right)) - 1);
+    const auto lastRow = std::min(dimensions[1] - 1, toCell(std::ceil(entry.bottom)) - 1);
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
             index.add(static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +

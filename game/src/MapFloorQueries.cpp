@@ -37,8 +37,8 @@ bool traverse(const Vec2f& from, const Vec2f& to, Blocks&& blocks, Vec2i& blocke
     }
     float tX = fx * dy;
     float tY = fy * dx;
-    Vec2i cell(static_cast<int>(std::floor(from[0])), static_cast<int>(std::floor(from[1])));
-    const Vec2i end(static_cast<int>(std::floor(to[0])), static_cast<int>(std::floor(to[1])));
+    Vec2i cell(MapFloor::toCell(from[0]), MapFloor::toCell(from[1]));
+    const Vec2i end(MapFloor::toCell(to[0]), MapFloor::toCell(to[1]));
     if (blocks(cell)) {
         blockedCell = cell;
         return true;
@@ -154,10 +154,10 @@ bool MapFloor::collideTiles(const IEntity* entity, const Vec2f& topLeft, const V
     if (size[1] < 0.0f || (size[1] == 0.0f && size[0] <= 0.0f)) {
         return false;
     }
-    const auto firstColumn = static_cast<std::int32_t>(std::floor(topLeft[0]));
-    const auto firstRow = static_cast<std::int32_t>(std::floor(topLeft[1]));
-    const auto lastColumn = static_cast<std::int32_t>(std::floor(topLeft[0] + size[0]));
-    const auto lastRow = static_cast<std::int32_t>(std::floor(topLeft[1] + size[1]));
+    const auto firstColumn = toCell(topLeft[0]);
+    const auto firstRow = toCell(topLeft[1]);
+    const auto lastColumn = toCell(topLeft[0] + size[0]);
+    const auto lastRow = toCell(topLeft[1] + size[1]);
     const auto blocking = [this, entity](std::int32_t column, std::int32_t row) {
         return tileCost(Vec2i(column, row), entity) == 0;
     };

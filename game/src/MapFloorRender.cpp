@@ -45,10 +45,16 @@ void MapFloor::renderCells(const Vec4f& view) {
     const Vec2f topLeft = inverseIsometricProjection(Vec2f(view[0], view[1]), worldScaleInverse);
     const Vec2f topRight = inverseIsometricProjection(Vec2f(view[2], view[1]), worldScaleInverse);
     const Vec2f bottomLeft = inverseIsometricProjection(Vec2f(view[0], view[3]), worldScaleInverse);
-    std::int32_t startColumn = static_cast<std::int32_t>(std::floor(topLeft[0])) - viewMargin;
-    std::int32_t startRow = static_cast<std::int32_t>(std::floor(topLeft[1])) - viewMargin;
-    const std::int32_t endColumn = static_cast<std::int32_t>(std::floor(topRight[0])) + viewMargin;
-    const std::int32_t runLength = static_cast<std::int32_t>(std::floor(bottomLeft[1])) - startRow + 1;
+    // A view that does not project (a tile size of 0 gives infinite inverse dimensions) shows no cells.
+    for (const float corner : {topLeft[0], topLeft[1], topRight[0], bottomLeft[1]}) {
+        if (!std::isfinite(corner)) {
+            return;
+        }
+    }
+    std::int32_t startColumn = toCell(topLeft[0]) - viewMargin;
+    std::int32_t startRow = toCell(topLeft[1]) - viewMargin;
+    const std::int32_t endColumn = toCell(topRight[0]) + viewMargin;
+    const std::int32_t runLength = toCell(bottomLeft[1]) - startRow + 1;
 
     // Screen columns from left to right, each from top to bottom; the start walks along the top edge of
     // the view, one column then one row.

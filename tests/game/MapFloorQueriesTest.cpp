@@ -129,6 +129,9 @@ TEST_F(MapFloorQueriesTest, RaysFollowRowsColumnsAndDiagonals) {
         {{6.5f, 3.5f}, {9.5f, 3.5f}, true, {8, 3}},
         {{1.5f, 1.5f}, {1.5f, -3.0f}, true, {1, -1}},
         {{1.5f, 1.5f}, {-2.0f, -2.0f}, true, {0, -1}},
+        // Far beyond any floor: still blocked at the first cell outside, without overflow.
+        {{1.5f, 1.5f}, {1e30f, 1.5f}, true, {8, 1}},
+        {{1e30f, 1.5f}, {1.5f, 1.5f}, true, {16777216, 1}},
         // Within one cell, only the start cell counts.
         {{2.1f, 2.1f}, {2.9f, 2.8f}, false, {0, 0}},
         {{5.1f, 4.1f}, {5.9f, 4.8f}, true, {5, 4}},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -133,6 +134,14 @@ TEST_F(MapFloorRenderTest, OnlyCellsAndEntitiesAroundTheViewAreVisited) {
     EXPECT_LT(large.getBackground().size(), 64u);
     EXPECT_TRUE(contains(list, &close.sprite));
     EXPECT_FALSE(contains(list, &away.sprite));
+}
+
+TEST_F(MapFloorRenderTest, AViewThatDoesNotProjectShowsNoCells) {
+    // A map may have a tile size of 0, whose inverse is infinite.
+    worldScale = Vec2f(0.0f, 0.0f);
+    worldScaleInverse = Vec2f(std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+    render();
+    EXPECT_TRUE(floor->getBackground().empty());
 }
 
 TEST_F(MapFloorRenderTest, DeveloperModeOutlinesEntitiesAndLabelsThemWithTheirNames) {
