@@ -134,18 +134,19 @@ TEST_F(MapFloorContactsTest, SightFollowsRadiusConeWallsAndHiddenEntities) {
 }
 
 TEST_F(MapFloorContactsTest, StandingSeersLookOutForMovingVisitors) {
-    Probe& door = probe(IEntity::DOOR, Vec2f(10.0f, 10.0f), Vec2f(1.0f, 1.0f), false);
-    door.canSee = true;
-    door.fieldOfView = 360.0f;
-    door.viewDistance = 2.5f;
-    floor->addStaticEntity(&door);
-    Probe& chest = probe(IEntity::CHEST, Vec2f(11.5f, 10.0f), Vec2f(0.5f, 0.5f), false);
+    // A chest that looks all around itself, with a crate beside it.
+    Probe& chest = probe(IEntity::CHEST, Vec2f(10.0f, 10.0f), Vec2f(1.0f, 1.0f), false);
+    chest.canSee = true;
+    chest.fieldOfView = 360.0f;
+    chest.viewDistance = 2.5f;
+    floor->addStaticEntity(&chest);
+    Probe& crate = probe(IEntity::STATIC, Vec2f(11.5f, 10.0f), Vec2f(0.5f, 0.5f), false);
     Probe& visitor = probe(IEntity::PLAYER, Vec2f(15.5f, 10.0f), Vec2f(0.5f, 0.5f), true);
     floor->update(16.0f);
-    EXPECT_EQ(door.count(2, &chest), 1);
-    EXPECT_EQ(door.count(2, &visitor), 0);
+    EXPECT_EQ(chest.count(2, &crate), 1);
+    EXPECT_EQ(chest.count(2, &visitor), 0);
     visitor.step = [](Probe& self, float) { self.position = Vec2f(8.5f, 10.0f); };
     floor->update(16.0f);
-    EXPECT_EQ(door.count(2, &chest), 2);
-    EXPECT_EQ(door.count(2, &visitor), 1);
+    EXPECT_EQ(chest.count(2, &crate), 2);
+    EXPECT_EQ(chest.count(2, &visitor), 1);
 }

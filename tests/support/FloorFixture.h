@@ -17,8 +17,9 @@ namespace test {
 // A map with one hand-made floor whose cells come from a picture, and entities the test owns.
 class FloorFixture {
 public:
-    // An entity of any type that records the events it receives and draws one plain sprite. Its flags are
-    // set by the test; its update runs the test's step, if any.
+    // An entity of any type but door (the floor reads a door's state) that records the events it
+    // receives and draws one plain sprite. Its flags are set by the test; its update runs the test's step,
+    // if any.
     class Probe : public IEntity {
     public:
         explicit Probe(EntityType type) : IEntity(type) {}
