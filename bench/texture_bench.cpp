@@ -55,7 +55,7 @@ void textureManagerTwoLoaders(benchmark::State& state) {
     const auto& paths = imagePaths();
     auto& window = benchWindow();
     running = true;
-    TextureManager manager;
+    TextureManager manager{setPendingWorkerException};
     manager.createContexts(window);
     for (auto _ : state) {
         std::vector<TextureManager::TextureAsset*> assets;

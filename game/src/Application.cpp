@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Pipeline.h"
+#include "Rooms/GameRoom.h"
 #include "Rooms/MainMenu.h"
 #include "Utilities/Timer.h"
 #include "utilities/Throw.h"
@@ -33,7 +34,12 @@ Application::Application(Clock source) : clock(std::move(source)) {
     ticksPerMillisecond = static_cast<double>(clock.frequency) / 1000.0;
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    // The rooms go while the rest of the Application is intact, for rooms that ask it something as they go.
+    gameRoom = nullptr;
+    currentRoom.reset();
+    pendingRoom.reset();
+}
 
 void Application::update() {
     const double now = static_cast<double>(clock.count() - startCount) / ticksPerMillisecond;
@@ -107,34 +113,50 @@ void Application::render() {
 
 void Application::startMap(const String& address) {
     mapAddress = address;
-    // The game room and its map are a later addition; until then a map request records its address and
-    // the program stays in the current room.
+    requestGameRoom(std::make_unique<GameRoom>());
 }
 
 void Application::backToMenu() {
     requestRoom(std::make_unique<MainMenuRoom>());
 }
 
-void Application::requestRoom(std::unique_ptr<IRoom> room, bool isGameRoom) {
+void Application::requestRoom(std::unique_ptr<IRoom> room) {
     if (gameRoom != nullptr && gameRoom == pendingRoom.get()) {
         gameRoom = nullptr;
     }
     pendingRoom = std::move(room);
-    if (isGameRoom) {
-        gameRoom = pendingRoom.get();
-    }
+}
+
+void Application::requestGameRoom(std::unique_ptr<GameRoom> room) {
+    GameRoom* incoming = room.get();
+    requestRoom(std::move(room));
+    gameRoom = incoming;
 }
 
 void Application::switchRooms() {
-    // A game room coming in starts loading its map (GameRoom::loadMap with mapAddress) before the old
-    // rooms go, so its loader thread runs while they are released.
-    const bool toGameRoom = pendingRoom.get() == gameRoom;
-    inputEvents.clear();
-    // The current room goes, and with it a game room that was current.
+    if (gameRoom != nullptr && pendingRoom.get() == gameRoom) {
+        // The new map starts loading before the old rooms go, so its loader runs while they are released.
+        // Should it fail, the old rooms stay as they were.
+        GameRoom* incoming = gameRoom;
+        incoming->loadMap(mapAddress);
+        gameRoom = nullptr;
+        releaseRooms();
+        gameRoom = incoming;
+    } else {
+        releaseRooms();
+    }
     currentRoom = std::move(pendingRoom);
-    gameRoom = toGameRoom ? currentRoom.get() : nullptr;
     accumulator = 0;
     step = 0;
+}
+
+void Application::releaseRooms() {
+    inputEvents.clear();
+    // The game room is owned as the current room here, so deleting the current room deletes it once.
+    if (gameRoom != nullptr && gameRoom == currentRoom.get()) {
+        gameRoom = nullptr;
+    }
+    currentRoom.reset();
 }
 
 void Application::centreWorldCanvas() {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class GameRoom;
+
 // Drives the current room: measures time, updates in whole multiples of the update interval, renders
 // after each update and switches rooms between passes.
 class Application {
@@ -39,7 +41,9 @@ public:
     // Asks for the main menu at the next due update.
     void backToMenu();
     // Makes the room the one to switch to at the next due update, replacing an earlier request.
-    void requestRoom(std::unique_ptr<IRoom> room, bool isGameRoom = false);
+    void requestRoom(std::unique_ptr<IRoom> room);
+    // The same for a game room, which then also is the game room until it is switched away from.
+    void requestGameRoom(std::unique_ptr<GameRoom> room);
 
     // Milliseconds consumed by this pass's update; 0 when it did not update.
     float getStep() const { return step; }
@@ -51,7 +55,7 @@ public:
 
     IRoom* getCurrentRoom() const { return currentRoom.get(); }
     IRoom* getPendingRoom() const { return pendingRoom.get(); }
-    IRoom* getGameRoom() const { return gameRoom; }
+    GameRoom* getGameRoom() const { return gameRoom; }
     const String& getMapAddress() const { return mapAddress; }
 
     std::int32_t getCurrentFloor() const { return currentFloor; }
@@ -69,6 +73,8 @@ public:
 
 private:
     void switchRooms();
+    // Deletes the rooms that the switch replaces.
+    void releaseRooms();
     // Keeps the camera target in the middle of the world canvas's visible rectangle.
     void centreWorldCanvas();
 
@@ -83,8 +89,8 @@ private:
     std::unique_ptr<IRoom> currentRoom;
     // Owned until the switch makes it current.
     std::unique_ptr<IRoom> pendingRoom;
-    // The game room while one exists (pending or current); narrows to GameRoom when that class arrives.
-    IRoom* gameRoom = nullptr;
+    // The game room while one exists, owned as the pending or the current room.
+    GameRoom* gameRoom = nullptr;
     String mapAddress;
     std::int32_t currentFloor = 0;
     dun::Util::Vector<float, 2> cameraTarget;

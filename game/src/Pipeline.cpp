@@ -61,7 +61,7 @@ std::unique_ptr<Application> application;
 PackageManager packageManager;
 FontManager fontManager;
 AudioManager audioManager;
-TextureManager textureManager;
+TextureManager textureManager(setPendingWorkerException);
 ConfigManager configManager;
 
 std::recursive_mutex globalMutex;
@@ -259,8 +259,9 @@ void presentFrame() {
 
 void shutdown() {
     std::lock_guard lock(globalMutex);
-    // The rooms go first: they own texture managers whose loader threads share the window's context,
-    // and textures and sounds that need the context and the audio pool to be released.
+    // The rooms go first: they own texture managers whose loader threads share the window's context, and a
+    // map waits for its loader, stops its music and deletes its textures, which needs the audio manager and
+    // the window's context still in place.
     application.reset();
     // GL objects go while the window's context still exists. The skin manager is emptied after the
     // textures once it lands.

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Pipeline.h"
+#include "Rooms/GameRoom.h"
 #include "utilities/Throw.h"
 
 #include <gtest/gtest.h>
@@ -206,43 +207,29 @@ TEST_F(ApplicationTest, APendingRoomBecomesCurrentOnADuePassAndUpdatesOneInterva
     EXPECT_EQ(log.renders, 1);
 }
 
-TEST_F(ApplicationTest, SwitchingAwayFromTheGameRoomDeletesItAndClearsItsSlot) {
-    setRate(50);
-    Application app(clock.make(1000));
-    RoomLog gameLog;
-    RoomLog menuLog;
-    app.requestRoom(std::make_unique<LoggedRoom>(gameLog), true);
-    IRoom* game = app.getGameRoom();
-    ASSERT_NE(game, nullptr);
-    clock.now = 20;
-    app.update();
-    EXPECT_EQ(app.getCurrentRoom(), game);
-    EXPECT_EQ(app.getGameRoom(), game);
-
-    app.requestRoom(std::make_unique<LoggedRoom>(menuLog));
-    EXPECT_EQ(app.getGameRoom(), game);
-    clock.now = 40;
-    app.update();
-    EXPECT_TRUE(gameLog.deleted);
-    EXPECT_EQ(app.getGameRoom(), nullptr);
-    EXPECT_FALSE(menuLog.deleted);
-}
-
 TEST_F(ApplicationTest, ALaterRequestReplacesAndDeletesAnEarlierOne) {
     Application app(clock.make(1000));
     RoomLog first;
     RoomLog second;
-    app.requestRoom(std::make_unique<LoggedRoom>(first), true);
+    app.requestRoom(std::make_unique<LoggedRoom>(first));
     app.requestRoom(std::make_unique<LoggedRoom>(second));
     EXPECT_TRUE(first.deleted);
-    EXPECT_EQ(app.getGameRoom(), nullptr);
     EXPECT_FALSE(second.deleted);
+    // A game room asked for and then replaced is no game room any more.
+    app.startMap("maps/Crypt.dmap");
+    EXPECT_NE(app.getGameRoom(), nullptr);
+    app.requestRoom(std::make_unique<LoggedRoom>(first));
+    EXPECT_TRUE(second.deleted);
+    EXPECT_EQ(app.getGameRoom(), nullptr);
 }
 
-TEST_F(ApplicationTest, StartMapKeepsTheAddressForTheGameRoom) {
+TEST_F(ApplicationTest, StartMapAsksForAGameRoomWithTheAddress) {
     Application app(clock.make(1000));
     app.startMap("maps/Crypt.dmap");
     EXPECT_EQ(app.getMapAddress().toStdString(), "maps/Crypt.dmap");
+    ASSERT_NE(app.getGameRoom(), nullptr);
+    EXPECT_EQ(app.getPendingRoom(), app.getGameRoom());
+    EXPECT_EQ(app.getGameRoom()->getMap(), nullptr);
 }
 
 TEST_F(ApplicationTest, CentreOffsetPutsTheProjectedTargetInTheMiddle) {

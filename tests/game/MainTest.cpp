@@ -15,7 +15,8 @@ TEST(Game, OpensItsWindowEchoesTheArgumentsAndShutsDownOnATerminationRequest) {
     for (const int request : {SIGTERM, SIGINT}) {
         test::TempDir dir;
         dir.write("config.txt", "windowDimensions = { 320, 240 }\nupdateRate = 60\n");
-        GameProcess game(dir, {"map=maps/None.dmap", "dev=qx7", "hello world"});
+        // "map" without an address starts no map.
+        GameProcess game(dir, {"map", "dev=qx7", "hello world"});
         ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
         // It keeps running until asked to stop.
         std::this_thread::sleep_for(300ms);
@@ -23,7 +24,7 @@ TEST(Game, OpensItsWindowEchoesTheArgumentsAndShutsDownOnATerminationRequest) {
         EXPECT_EQ(game.waitForExit(30s), 0) << request << game.standardError();
         EXPECT_EQ(game.standardOutput(), "Command line [" + std::string(DUN_RUNTIME_DIR) +
                                              "/dunmoor]\n"
-                                             "Command line [map=maps/None.dmap]\n"
+                                             "Command line [map]\n"
                                              "Command line [dev=qx7]\n"
                                              "Command line [hello world]\n");
         EXPECT_EQ(game.standardError().find("An error has occurred"), std::string::npos)

@@ -29,6 +29,8 @@ public:
     // The exit code, or -1 if the game neither exited in time nor exited normally.
     int waitForExit(std::chrono::seconds limit);
     bool hasExited();
+    // True while the game has not ended.
+    bool isRunning() { return !hasExited(); }
 
     void signal(int number);
     std::string standardOutput() const;

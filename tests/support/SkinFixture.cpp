@@ -41,7 +41,7 @@ bool waitForTexture(TextureManager::TextureAsset& asset) {
 
 SkinFixture::SkinFixture()
     : window(std::make_unique<dun::System::Window>(String("skins"), dun::Util::Vec2i(64, 64))),
-      textures(std::make_unique<TextureManager>()) {
+      textures(std::make_unique<TextureManager>(setPendingWorkerException)) {
     // Loaders run only while the application does.
     running = true;
     takePendingWorkerException();

@@ -1,7 +1,6 @@
 #include "Managers/TextureManager.h"
 
 #include "Load.h"
-#include "Pipeline.h"
 #include "Utilities/Exception.h"
 #include "utilities/Throw.h"
 
@@ -10,8 +9,8 @@
 
 namespace {
 
-// A loader with nothing to do looks at its queue this often, so it notices a stop or the end of the
-// program even without being woken.
+// A loader with nothing to do looks at its queue this often, so it notices a stop even without being
+// woken.
 constexpr std::chrono::milliseconds idleWait(100);
 
 } // namespace
@@ -21,6 +20,8 @@ void TextureManager::TextureAsset::load() {
     // The texture is published complete (name last), so the main thread may draw it at any moment.
     loadTexture(address, texture);
 }
+
+TextureManager::TextureManager(FailureReporter failureReporter) : reporter(std::move(failureReporter)) {}
 
 TextureManager::~TextureManager() {
     stopThreads();
@@ -122,16 +123,16 @@ void TextureManager::loaderLoop(int index) {
         }
         serveRequests(index);
     } catch (const dun::Util::Exception&) {
-        setPendingWorkerException(std::current_exception());
+        reporter(std::current_exception());
     } catch (const std::exception& e) {
         try {
             DUN_THROW("std::exception: " + String(e.what()));
         } catch (const dun::Util::Exception&) {
-            setPendingWorkerException(std::current_exception());
+            reporter(std::current_exception());
         }
     } catch (...) {
         // Left for the main loop too: escaping here would end the program when the thread is joined.
-        setPendingWorkerException(std::current_exception());
+        reporter(std::current_exception());
     }
     if (current) {
         try {
@@ -144,7 +145,7 @@ void TextureManager::loaderLoop(int index) {
 
 void TextureManager::serveRequests(int index) {
     Queue& queue = queues[index];
-    while (running && !stopping) {
+    while (!stopping) {
         TextureAsset* asset = nullptr;
         {
             std::lock_guard guard(queue.mutex);
@@ -162,7 +163,7 @@ void TextureManager::serveRequests(int index) {
             }
             asset->loader = index;
         }
-        // Woken by a new request or a stop; the time-out also notices the end of the program.
+        // Woken by a new request or a stop.
         std::unique_lock lock(queue.mutex);
         queue.signal.wait_for(lock, idleWait, [&] { return !queue.requests.empty() || stopping; });
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Graphics/Texture.h"
+#include "Managers/FailureReporter.h"
 #include "Managers/IAsset.h"
 #include "Process/Thread.h"
 #include "System/Window.h"
@@ -15,6 +16,7 @@
 
 // Images by address, decoded and uploaded by two loader threads, each with its own GL context sharing
 // objects with the window's. A request returns at once; the texture fills in when a loader reaches it.
+// A loader that fails hands its failure to the reporter it was given and stops.
 class TextureManager {
 public:
     using String = dun::Util::BasicString<char>;
@@ -41,7 +43,8 @@ public:
         std::atomic<int> loader{-1};
     };
 
-    TextureManager() = default;
+    // The reporter is called on a loader thread.
+    explicit TextureManager(FailureReporter reporter);
     // Stops the loaders, then deletes their contexts.
     ~TextureManager();
     TextureManager(const TextureManager&) = delete;
@@ -84,5 +87,6 @@ private:
     std::atomic<bool> stopping{false};
     int next = 0;
     dun::System::Window* window = nullptr;
+    const FailureReporter reporter;
     void* contexts[loaderCount] = {nullptr, nullptr};
 };

@@ -60,7 +60,7 @@ protected:
 
     static inline std::unique_ptr<dun::System::Window> window;
     test::TempDir dir;
-    TextureManager manager;
+    TextureManager manager{setPendingWorkerException};
 };
 
 } // namespace

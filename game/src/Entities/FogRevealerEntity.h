@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Entity.h"
+
+// Uncovers the fog of war around itself when triggered. It has no animation and no sound: update and
+// render do nothing.
+class FogRevealerEntity : public IEntity {
+public:
+    FogRevealerEntity();
+
+    void init(dun::Media::Config& config, const String& entry) override;
+    void update(float dt) override;
+    // Other types are ignored.
+    void event(const EntityEvent& event) override;
+    void render(DrawQueue& queue) override;
+    void reset() override;
+    void copyFrom(const FogRevealerEntity& source);
+};

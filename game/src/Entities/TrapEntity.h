@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Entities/DirectionalAnimators.h"
+#include "Entity.h"
+
+// Cycles through its attack states and hurts what touches it.
+class TrapEntity : public IEntity {
+public:
+    TrapEntity();
+
+    // "skinConfig" with "skinIdle", when both are given.
+    void init(dun::Media::Config& config, const String& entry) override;
+    void update(float dt) override;
+    // 11 stops the sound; other types are ignored.
+    void event(const EntityEvent& event) override;
+    void render(DrawQueue& queue) override;
+    void reset() override;
+    void copyFrom(const TrapEntity& source);
+
+    DirectionalAnimators idle;
+};

@@ -1,0 +1,12 @@
+#include "Items/LootItem.h"
+
+void LootItem::event(const ItemEvent& itemEvent) {
+    if (itemEvent.item == nullptr || itemEvent.item->type != type) {
+        return;
+    }
+    if (itemEvent.type == 1) {
+        ++count;
+    } else if (itemEvent.type == 2) {
+        --count;
+    }
+}

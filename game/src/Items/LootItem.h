@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Item.h"
+
+// Something that only counts: copies of the same loot stack in one inventory entry.
+class LootItem : public IItem {
+public:
+    LootItem() : IItem(LOOT) { stackable = true; }
+
+    void init(dun::Media::Config&, const String&) override {}
+    void update(float) override {}
+    // A stack added (1) or removed (2) by an item of the same type changes the count by one.
+    void event(const ItemEvent& itemEvent) override;
+};

@@ -1,0 +1,139 @@
+#include "Map.h"
+
+#include "Entity.h"
+#include "Item.h"
+#include "MapFloor.h"
+#include "Pipeline.h"
+#include "Tile.h"
+#include "utilities/Throw.h"
+
+#include <limits>
+
+Map::Map(FailureReporter reporter)
+    : textures([this](std::exception_ptr failure) { reportFailure(std::move(failure)); }),
+      skins(textures, configs), failureReporter(std::move(reporter)), random(tick) {
+    barBackground.colour = {1.0f, 1.0f, 1.0f, 0.5f};
+    barFill.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+    fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};
+    pauseRectangle.colour = {0.0f, 0.0f, 0.0f, 0.8f};
+    pauseLogo.colour = {1.0f, 1.0f, 1.0f, 0.6f};
+}
+
+Map::~Map() {
+    try {
+        clear();
+    } catch (...) {
+        // A destructor must not throw; the failure still reaches the main loop.
+        reportFailure(std::current_exception());
+    }
+    std::lock_guard guard(itemMutex);
+    items.clear();
+}
+
+void Map::clear() {
+    if (loaderThread != nullptr) {
+        cancelled = true;
+        // The routine keeps its own failures, so nothing escapes the join.
+        loaderThread->join();
+        loaderThread.reset();
+        cancelled = false;
+    }
+    spriteList.clear();
+    currentFloor = nullptr;
+    passiveEntities.clear();
+    triggerEntities.clear();
+    {
+        std::lock_guard guard(floorMutex);
+        floors.clear();
+    }
+    {
+        std::lock_guard guard(entityMutex);
+        entities.clear();
+    }
+    textures.clear();
+    {
+        std::lock_guard guard(tileMutex);
+        tiles.clear();
+    }
+    configs.clear();
+    // The animator points into the skins about to go.
+    gameOverAnimator = Animator();
+    skins.clear();
+    player = nullptr;
+    if (loaderContext != nullptr) {
+        dun::System::Window::deleteContext(loaderContext);
+        loaderContext = nullptr;
+    }
+    music.stop();
+}
+
+MapFloor& Map::getFloor(std::int32_t id) {
+    std::lock_guard guard(floorMutex);
+    auto& slot = floors[id];
+    if (slot == nullptr) {
+        slot = std::make_unique<MapFloor>();
+        slot->setMap(this);
+        slot->create(id, {0, 0});
+    }
+    return *slot;
+}
+
+MapFloor* Map::findFloor(std::int32_t id) {
+    std::lock_guard guard(floorMutex);
+    const auto found = floors.find(id);
+    return found != floors.end() ? found->second.get() : nullptr;
+}
+
+bool Map::hasFloor(std::int32_t id) {
+    return findFloor(id) != nullptr;
+}
+
+IEntity* Map::getEntity(std::int32_t id) {
+    std::lock_guard guard(entityMutex);
+    const auto found = entities.find(id);
+    return found != entities.end() ? found->second.get() : nullptr;
+}
+
+ITile* Map::getTile(std::int32_t id) {
+    std::lock_guard guard(tileMutex);
+    const auto found = tiles.find(id);
+    return found != tiles.end() ? found->second.get() : nullptr;
+}
+
+IItem* Map::getItem(std::int32_t id) {
+    std::lock_guard guard(itemMutex);
+    const auto found = items.find(id);
+    return found != items.end() ? found->second.get() : nullptr;
+}
+
+IEntity* Map::addSpawnedEntity(std::unique_ptr<IEntity> entity) {
+    std::lock_guard guard(entityMutex);
+    std::int32_t id = 0;
+    if (!entities.empty()) {
+        id = entities.rbegin()->first;
+        if (id == std::numeric_limits<std::int32_t>::max()) {
+            DUN_THROW(String("No entity ID is left for a spawned entity!"));
+        }
+        ++id;
+    }
+    entity->id = id;
+    entity->map = this;
+    IEntity* added = entity.get();
+    entities[id] = std::move(entity);
+    return added;
+}
+
+Map::String Map::getMapTag() const {
+    return "[map=" + settings.name + "]";
+}
+
+void Map::reportFailure(std::exception_ptr failure) {
+    if (failureReporter) {
+        failureReporter(std::move(failure));
+        return;
+    }
+    std::lock_guard guard(failureMutex);
+    if (!keptFailure) {
+        keptFailure = std::move(failure);
+    }
+}

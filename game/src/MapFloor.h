@@ -1,0 +1,303 @@
+#pragma once
+
+#include "DrawQueue.h"
+#include "Graphics/Shape.h"
+#include "Graphics/Sprite.h"
+#include "Graphics/Text.h"
+#include "MapCell.h"
+#include "utilities/BasicString.h"
+#include "utilities/BasicVector.h"
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+class DoorEntity;
+class IEntity;
+class Map;
+
+// One level of a map: a grid of cells showing tile kinds, and the entities standing on it. Each update
+// it updates its entities, moves those that changed floor, finds touching and seeing pairs and sends
+// them their events; it answers the cell and line queries entities use to move, find paths and attack,
+// and renders its cells and entities back to front. Main thread only.
+class MapFloor {
+public:
+    // Entity pointers without duplicates, in a deterministic order (insertion order, disturbed only by
+    // removals, which move the last entity into the gap).
+    class EntitySet {
+    public:
+        // False when the entity was already in the set.
+        bool insert(IEntity* entity);
+        // False when the entity was not in the set.
+        bool erase(IEntity* entity);
+        bool contains(const IEntity* entity) const { return positions.contains(entity); }
+        void clear();
+        std::size_t size() const { return entities.size(); }
+        bool empty() const { return entities.empty(); }
+        std::vector<IEntity*>::const_iterator begin() const { return entities.begin(); }
+        std::vector<IEntity*>::const_iterator end() const { return entities.end(); }
+        const std::vector<IEntity*>& getEntities() const { return entities; }
+        // How many entities have left the set so far.
+        std::uint64_t getErasures() const { return erasures; }
+
+    private:
+        std::vector<IEntity*> entities;
+        std::unordered_map<const IEntity*, std::size_t> positions;
+        std::uint64_t erasures = 0;
+    };
+
+    // (A, B): A touches B, or A sees B.
+    struct EntityPair {
+        IEntity* first = nullptr;
+        IEntity* second = nullptr;
+    };
+
+    // Cells per contact bucket side.
+    static constexpr std::int32_t bucketSize = 10;
+
+    MapFloor();
+    ~MapFloor();
+    MapFloor(const MapFloor&) = delete;
+    MapFloor& operator=(const MapFloor&) = delete;
+
+    // Empties the floor, then sizes the cell, door and bucket grids for columns × rows.
+    void create(std::int32_t id, const dun::Util::Vec2i& dimensions);
+    void setMap(Map* owner) { map = owner; }
+    Map* getMap() const { return map; }
+    std::int32_t getId() const { return id; }
+    const dun::Util::Vec2i& getDimensions() const { return dimensions; }
+    bool isInside(std::int32_t column, std::int32_t row) const {
+        return column >= 0 && row >= 0 && column < dimensions[0] && row < dimensions[1];
+    }
+    // The first layer of a cell inside the floor, to fill or to read; throws for a cell outside it. The
+    // floor's queries read the cell's tile kind as it is at their next call after this one.
+    MapCell& getCell(std::int32_t column, std::int32_t row);
+    // The door covering a cell, or null (also outside the floor).
+    DoorEntity* getDoor(std::int32_t column, std::int32_t row) const;
+
+    // Puts an entity on this floor. Passive entities are refused; two doors on one cell are refused.
+    void addStaticEntity(IEntity* entity);
+    void addDynamicEntity(IEntity* entity);
+    // Moves an entity of this floor to another floor of the map, keeping it static or dynamic.
+    void warpEntity(IEntity* entity, std::int32_t floorId);
+    // A copy of the template named "[CLONE] " + its name, standing here at the position facing the
+    // direction, reset, owned by the map and added to this floor.
+    IEntity* spawnEntity(const IEntity* prototype, const dun::Util::Vec2f& position, float direction);
+    // Takes the entity off this floor at the start of the next update; the map still owns it.
+    void queueRemoval(IEntity* entity);
+
+    // Removals, entity updates and floor changes, contacts and sightings, their events.
+    void update(float frameTime);
+    // Background tiles to the base canvas, the rest sorted into the list; the debug overlay in
+    // developer mode.
+    void render(std::vector<const dun::Graphics::Sprite*>& list);
+    // Static rebuild and dynamic contact search without sending events, for a floor the map switches to.
+    void rebuildContacts();
+    // Event 11 to every entity that hears silence.
+    void silence();
+
+    // 0 outside the floor and under a closed door; otherwise the tile kind's value (above 0 is open).
+    std::int32_t getPassability(const dun::Util::Vec2i& cell) const;
+    // The cost of a cell for the entity: its tile's cost plus the cost of every other entity on it, each
+    // counted once; 0 blocks. Without an entity, the passability.
+    std::int32_t tileCost(const dun::Util::Vec2i& cell, const IEntity* entity) const;
+    // Walks the cells the segment crosses. True when one blocks (its cost is 0 or below, or reaches the
+    // entity's maxHeuristic), with that cell in `blockedCell`. Without an entity, passability counts.
+    bool castRay(const IEntity* entity, const dun::Util::Vec2f& from, const dun::Util::Vec2f& to,
+                 dun::Util::Vec2i& blockedCell) const;
+    // True when a cell under the box is blocking (cost or passability exactly 0); `corner` and `size`
+    // then span the centres of the blocking cells (a single cell gives its own square).
+    bool collideTiles(const IEntity* entity, const dun::Util::Vec2f& topLeft, const dun::Util::Vec2f& size,
+                      dun::Util::Vec2f& corner, dun::Util::Vec2f& blockSize) const;
+    // True when moving the entity's box straight to `destination` (its new centre) runs into a cell of
+    // passability 0 or below; `hit` is then the centre at which the box first touches that cell.
+    bool boxMovementHits(const IEntity* entity, const dun::Util::Vec2f& destination,
+                         dun::Util::Vec2f& hit) const;
+    // Event 8 to every alarm listener whose box meets the circle, at the position jittered by up to 2 on
+    // each axis with the floor's generator.
+    void alarm(IEntity* source, const dun::Util::Vec2f& position, float radius);
+
+    // The cell coordinate a value falls in, saturated far beyond any floor (and NaN taken as far below),
+    // so that wild positions neither overflow nor loop forever.
+    static std::int32_t toCell(float value) {
+        constexpr float limit = 16777216.0f;
+        if (!(value > -limit)) {
+            return -16777216;
+        }
+        if (value >= limit) {
+            return 16777216;
+        }
+        return static_cast<std::int32_t>(std::floor(value));
+    }
+
+    std::mt19937& getRandom() { return random; }
+    DrawQueue& getDrawQueue() { return drawQueue; }
+    const EntitySet& getEntities() const { return entities; }
+    const EntitySet& getStaticEntities() const { return staticEntities; }
+    const EntitySet& getDynamicEntities() const { return dynamicEntities; }
+    const EntitySet& getAlarmListeners() const { return alarmListeners; }
+    const std::vector<IEntity*>& getRemovalQueue() const { return removalQueue; }
+    const std::vector<EntityPair>& getDynamicContacts() const { return dynamicContacts; }
+    const std::vector<EntityPair>& getStaticContacts() const { return staticContacts; }
+    const std::vector<EntityPair>& getDynamicSightings() const { return dynamicSightings; }
+    const std::vector<EntityPair>& getStaticSightings() const { return staticSightings; }
+    const dun::Util::Vec2i& getBucketCount() const { return bucketCount; }
+    const std::vector<const dun::Graphics::Sprite*>& getBackground() const { return background; }
+
+private:
+    // One entity listed in a bucket: its box and bucket range kept beside the pointer, so that the
+    // pair searches read a compact array.
+    struct BucketEntry {
+        IEntity* entity = nullptr;
+        float left = 0.0f;
+        float top = 0.0f;
+        float right = 0.0f;
+        float bottom = 0.0f;
+        std::int32_t firstColumn = 0;
+        std::int32_t firstRow = 0;
+        dun::Util::Vec2f position{0.0f, 0.0f};
+        std::int32_t id = -1;
+        std::int32_t type = 0;
+        bool hidden = false;
+    };
+    // Which listed entities overlap each cell, so that the cost of a cell reads only what stands on it.
+    // Emptied in constant time: a cell's list counts only when it was started in the current generation.
+    class CellIndex {
+    public:
+        static constexpr std::uint32_t none = 0xffffffffu;
+        struct Node {
+            BucketEntry entry;
+            std::uint32_t next = none;
+        };
+
+        void resize(std::size_t cellCount);
+        void clear();
+        void add(std::size_t cell, const BucketEntry& entry);
+        std::uint32_t first(std::size_t cell) const {
+            return stamps[cell] == generation ? heads[cell] : none;
+        }
+        const Node& node(std::uint32_t index) const { return nodes[index]; }
+
+    private:
+        std::vector<std::uint32_t> heads;
+        std::vector<std::uint32_t> stamps;
+        std::vector<Node> nodes;
+        std::uint32_t generation = 1;
+    };
+    // What a seer sees: its view circle and, below 360 degrees, the cone's opening.
+    struct ViewCone {
+        dun::Util::Vec2f eye{0.0f, 0.0f};
+        float radius = 0.0f;
+        float radiusSquared = 0.0f;
+        bool allAround = true;
+        dun::Util::Vec2f facing{0.0f, 0.0f};
+        float cosHalfOpening = 1.0f;
+        dun::Util::Vec2f firstSide{0.0f, 0.0f};
+        dun::Util::Vec2f secondSide{0.0f, 0.0f};
+        // Below 180 degrees the opening is the meet of two half-planes through the eye, given by their
+        // inward normals: a box wholly outside either one is out of sight.
+        bool convex = false;
+        dun::Util::Vec2f firstInward{0.0f, 0.0f};
+        dun::Util::Vec2f secondInward{0.0f, 0.0f};
+    };
+    // A rectangle of grid indices (buckets or cells), inclusive; empty when last < first.
+    struct GridRange {
+        std::int32_t firstColumn = 0;
+        std::int32_t firstRow = 0;
+        std::int32_t lastColumn = 0;
+        std::int32_t lastRow = 0;
+    };
+    using Bucket = std::vector<BucketEntry>;
+
+    dun::Util::BasicString<char> nullMapMessage() const;
+    void addEntity(IEntity* entity, bool asDynamic);
+    // Takes the entity out of every set and grid of this floor; true when it was static here.
+    bool detachEntity(IEntity* entity);
+    void placeDoor(DoorEntity* door);
+    void clearDoor(const IEntity* door);
+    // An entity whose own update changed its floor ID goes to that floor, created if need be.
+    void moveToFloor(IEntity* entity, std::int32_t floorId);
+
+    GridRange bucketRange(float left, float top, float right, float bottom) const;
+    static BucketEntry bucketEntry(IEntity* entity, const GridRange& range);
+    // The cells whose open square the entity's box overlaps (at least the cell of its top-left corner),
+    // clipped to the floor.
+    GridRange coveredCells(const IEntity& entity) const;
+    void rebuildStatic();
+    void findDynamic();
+    void dispatchEvents();
+    // The entity's box, closed, meets the closed disc.
+    static bool boxMeetsCircle(const IEntity& entity, const dun::Util::Vec2f& centre, float radius);
+    // Lists the entry in the index under every cell its box overlaps.
+    void indexCells(CellIndex& index, const BucketEntry& entry) const;
+    static ViewCone viewCone(const IEntity& seer);
+    // The sight test of A looking at B, listed with its box.
+    bool sees(const IEntity& seer, const ViewCone& cone, const BucketEntry& seen) const;
+    void lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA, const std::vector<Bucket>* bucketsB,
+                    std::vector<EntityPair>& sightings) const;
+
+    // The tile kind of a cell inside the floor, from a compact copy of the grid's tile kinds taken again
+    // after any getCell.
+    const ITile* tileAt(std::int32_t column, std::int32_t row) const {
+        if (tileKindsStale) {
+            refreshTileKinds();
+        }
+        return tileKinds[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                         static_cast<std::size_t>(column)];
+    }
+    void refreshTileKinds() const;
+    MapCell& cellRef(std::int32_t column, std::int32_t row) {
+        return cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                     static_cast<std::size_t>(column)];
+    }
+    const MapCell* cellAt(std::int32_t column, std::int32_t row) const {
+        return &cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                      static_cast<std::size_t>(column)];
+    }
+    std::size_t bucketIndex(std::int32_t column, std::int32_t row) const {
+        return static_cast<std::size_t>(row) * static_cast<std::size_t>(bucketCount[0]) +
+               static_cast<std::size_t>(column);
+    }
+
+    void renderCells(const dun::Util::Vec4f& view);
+    void renderEntities(const dun::Util::Vec4f& view);
+    void renderDebug(const dun::Util::Vec4f& view);
+    bool entityInView(const IEntity& entity, const dun::Util::Vec4f& view) const;
+
+    std::int32_t id = -1;
+    dun::Util::Vec2i dimensions{0, 0};
+    DrawQueue drawQueue;
+    std::vector<MapCell> cells;
+    std::vector<DoorEntity*> doors;
+    EntitySet entities;
+    Map* map = nullptr;
+    EntitySet staticEntities;
+    EntitySet dynamicEntities;
+    std::vector<IEntity*> removalQueue;
+    EntitySet alarmListeners;
+    dun::Util::Vec2i bucketCount{0, 0};
+    std::vector<Bucket> dynamicBuckets;
+    std::vector<Bucket> staticBuckets;
+    CellIndex dynamicCells;
+    CellIndex staticCells;
+    bool staticChanged = false;
+    std::vector<EntityPair> dynamicContacts;
+    std::vector<EntityPair> staticContacts;
+    dun::Util::Vec2f bucketScale{0.1f, 0.1f};
+    std::vector<EntityPair> dynamicSightings;
+    std::vector<EntityPair> staticSightings;
+    // Static entities that look, found by the static rebuild; they look at dynamic entities every update.
+    std::vector<IEntity*> staticSeers;
+    std::vector<const dun::Graphics::Sprite*> background;
+    std::mt19937 random;
+
+    mutable std::vector<const ITile*> tileKinds;
+    mutable bool tileKindsStale = true;
+    // Scratch of one update: the entities as they were when it began.
+    std::vector<IEntity*> updateOrder;
+    // The debug overlay's records, kept until the frame has been drawn.
+    std::vector<dun::Graphics::Shape> debugLines;
+    std::vector<dun::Graphics::Text> debugLabels;
+};

@@ -1,0 +1,252 @@
+#include "Application.h"
+#include "Audio/DeviceContext.h"
+#include "Entity.h"
+#include "Map.h"
+#include "MapFloor.h"
+#include "Pipeline.h"
+#include "System/KeyCode.h"
+#include "Tile.h"
+
+#include <optional>
+
+using dun::System::WindowEvent;
+using dun::Util::Vec2f;
+
+namespace {
+
+bool escapePressed() {
+    for (const auto& event : inputEvents) {
+        if (event.type == WindowEvent::Key && event.key == dun::System::KeyCode::Escape && event.flag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last left click of the frame, in overlay canvas units.
+std::optional<Vec2f> lastLeftClick() {
+    std::optional<Vec2f> click;
+    for (const auto& event : inputEvents) {
+        if (event.type == WindowEvent::Mouse && event.button == WindowEvent::Left && event.flag) {
+            const Vec2f point(event.position);
+            click = overlayCanvas != nullptr ? overlayCanvas->screenToCanvas(point) : point;
+        }
+    }
+    return click;
+}
+
+// Edges included.
+bool inside(const dun::Graphics::Sprite& sprite, const Vec2f& point) {
+    return point.x() >= sprite.position.x() && point.x() <= sprite.position.x() + sprite.size.x() &&
+           point.y() >= sprite.position.y() && point.y() <= sprite.position.y() + sprite.size.y();
+}
+
+// The overlay's size: the canvases are drawn at the resolution.
+Vec2f screenSize() {
+    return Vec2f(resolution);
+}
+
+void coverScreen(dun::Graphics::Shape& rectangle) {
+    rectangle.first = {0.0f, 0.0f};
+    rectangle.second = screenSize();
+}
+
+// A sprite takes its texture's size once the texture has arrived.
+void fitTexture(dun::Graphics::Sprite& sprite, TextureManager::TextureAsset* asset) {
+    if (asset == nullptr) {
+        return;
+    }
+    sprite.texture = &asset->getTexture();
+    if (asset->isLoaded()) {
+        sprite.size = Vec2f(asset->getTexture().getSize());
+    }
+}
+
+} // namespace
+
+void Map::requestScreenImages() {
+    if (window == nullptr || loadingTexture != nullptr) {
+        return;
+    }
+    loadingTexture = &textureManager[dataPackage + "images/loading.png"];
+    resumeTexture = &textureManager[dataPackage + "images/resumeGame.png"];
+    backTexture = &textureManager[dataPackage + "images/backToMenu.png"];
+}
+
+void Map::update(float frameTime) {
+    {
+        std::lock_guard guard(failureMutex);
+        if (keptFailure) {
+            std::rethrow_exception(std::exchange(keptFailure, nullptr));
+        }
+    }
+    if (playStep(frameTime)) {
+        switchFloor(frameTime);
+        if (state != Paused) {
+            updateWorld(frameTime);
+        }
+    }
+}
+
+bool Map::playStep(float frameTime) {
+    switch (state) {
+    case Playing:
+        if (loaderThread != nullptr) {
+            loaderThread->join();
+            loaderThread.reset();
+            applySettings();
+        }
+        followPlayer();
+        if (escapePressed()) {
+            state = Paused;
+        }
+        return true;
+    case Loading:
+        layOutLoadingScreen();
+        return false;
+    case FloorFade:
+        coverScreen(fadeRectangle);
+        fadeRectangle.colour = {0.0f, 0.0f, 0.0f,
+                                settings.floorFadeTime > 0.0f ? fadeTimer / settings.floorFadeTime : 1.0f};
+        return true;
+    case Dying:
+        return true;
+    case Paused: {
+        if (escapePressed()) {
+            state = Playing;
+            return true;
+        }
+        const auto click = lastLeftClick();
+        layOutPauseScreen();
+        if (currentFloor != nullptr) {
+            currentFloor->silence();
+        }
+        if (click && inside(resumeButton, *click)) {
+            state = Playing;
+        } else if (click && inside(backButton, *click) && application != nullptr) {
+            application->backToMenu();
+        }
+        return true;
+    }
+    default:
+        (void)frameTime;
+        return false;
+    }
+}
+
+void Map::followPlayer() {
+    if (player == nullptr || application == nullptr || currentFloorId != application->getCurrentFloor()) {
+        return;
+    }
+    application->setCurrentFloor(player->floor);
+    application->setCameraTarget(player->position);
+    if (auto* context = dun::Audio::DeviceContext::getProcessContext()) {
+        context->setListenerPosition(player->position.x(), player->position.y(), 0.0f);
+    }
+}
+
+void Map::switchFloor(float frameTime) {
+    const std::int32_t wanted = application != nullptr ? application->getCurrentFloor() : currentFloorId;
+    if (currentFloor != nullptr && currentFloorId == wanted) {
+        return;
+    }
+    state = FloorFade;
+    fadeTimer += frameTime;
+    if (fadeTimer < settings.floorFadeTime && currentFloor != nullptr) {
+        return;
+    }
+    if (currentFloor != nullptr) {
+        currentFloor->silence();
+    }
+    currentFloor = &getFloor(wanted);
+    currentFloorId = wanted;
+    currentFloor->rebuildContacts();
+    fadeTimer = 0.0f;
+    state = Playing;
+    fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (player != nullptr && application != nullptr) {
+        application->setCameraTarget(player->position);
+    }
+}
+
+void Map::updateWorld(float frameTime) {
+    {
+        std::lock_guard guard(tileMutex);
+        for (auto& [id, tile] : tiles) {
+            tile->update(frameTime);
+        }
+    }
+    if (currentFloor != nullptr) {
+        currentFloor->update(frameTime);
+    }
+    for (IEntity* entity : passiveEntities) {
+        entity->update(frameTime);
+    }
+    for (IEntity* entity : triggerEntities) {
+        entity->update(frameTime);
+    }
+}
+
+void Map::layOutLoadingScreen() {
+    requestScreenImages();
+    const Vec2f size = screenSize();
+    const float margin = size.x() / 20.0f;
+    const float width = size.x() - 2.0f * margin;
+    barBackground.first = {margin, size.y() - size.x() / 15.0f};
+    barBackground.second = {width, 5.0f};
+    barFill.first = barBackground.first;
+    const std::int32_t total = loadTotal;
+    const float done = total > 0 ? static_cast<float>(loadProgress) / static_cast<float>(total) : 0.0f;
+    barFill.second = {done * width, 5.0f};
+    fitTexture(loadingImage, loadingTexture);
+    loadingImage.position = {(size.x() - loadingImage.size.x()) * 0.5f,
+                             (size.y() - loadingImage.size.y()) * 0.5f};
+}
+
+void Map::layOutPauseScreen() {
+    requestScreenImages();
+    const Vec2f size = screenSize();
+    coverScreen(pauseRectangle);
+    fitTexture(pauseLogo, loadingTexture);
+    pauseLogo.position = {(size.x() - pauseLogo.size.x()) * 0.5f, (size.y() - pauseLogo.size.y()) * 0.5f};
+    fitTexture(resumeButton, resumeTexture);
+    fitTexture(backButton, backTexture);
+    const float half = (resumeButton.size.y() + backButton.size.y()) / 2.0f;
+    resumeButton.position = {(size.x() - resumeButton.size.x()) * 0.5f, (size.y() - (half + 20.0f)) * 0.5f};
+    backButton.position = {(size.x() - backButton.size.x()) * 0.5f, (size.y() + (half + 20.0f)) * 0.5f};
+}
+
+void Map::render() {
+    const std::int32_t now = state;
+    if (overlayCanvas != nullptr) {
+        if (now == Loading) {
+            overlayCanvas->addSprite(&loadingImage);
+            overlayCanvas->addRectangle(&barBackground);
+            overlayCanvas->addRectangle(&barFill);
+        } else if (now == FloorFade) {
+            overlayCanvas->addRectangle(&fadeRectangle);
+        } else if (now == Paused) {
+            overlayCanvas->addRectangle(&pauseRectangle);
+            overlayCanvas->addSprite(&pauseLogo);
+            overlayCanvas->addSprite(&resumeButton);
+            overlayCanvas->addSprite(&backButton);
+        }
+    }
+    const bool worldShown = now == Playing || now == FloorFade || now == Dying || now == Paused;
+    if (!worldShown || currentFloor == nullptr) {
+        return;
+    }
+    spriteList.clear();
+    currentFloor->render(spriteList);
+    if (worldCanvas != nullptr) {
+        worldCanvas->addSprites(spriteList);
+    }
+    // After the floor's list is out: what they queue now is their own overlay drawing.
+    DrawQueue& queue = currentFloor->getDrawQueue();
+    for (IEntity* entity : passiveEntities) {
+        entity->render(queue);
+    }
+    if (player != nullptr) {
+        player->render(queue);
+    }
+}

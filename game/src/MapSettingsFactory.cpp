@@ -1,0 +1,130 @@
+#include "Map.h"
+#include "MapChecksum.h"
+#include "Pipeline.h"
+#include "utilities/StringConvert.h"
+#include "utilities/Throw.h"
+
+#include <cmath>
+
+namespace {
+
+using dun::Util::BasicString;
+
+// Typed reads of "Settings" keys with the map's own messages.
+class SettingsReader {
+public:
+    SettingsReader(dun::Media::Config& config, const BasicString<char>& mapName)
+        : section(config["Settings"]), mapName(mapName) {}
+
+    bool has(const BasicString<char>& key) const { return section.find(key) != section.end(); }
+
+    const BasicString<char>& text(const BasicString<char>& key) const {
+        const auto found = section.find(key);
+        if (found == section.end()) {
+            DUN_THROW("Could not find \"" + key + "\" key in map settings configuration! [map=" + mapName +
+                      "]");
+        }
+        return found->second;
+    }
+
+    std::int32_t integral(const BasicString<char>& key) const {
+        const auto& value = text(key);
+        try {
+            return dun::Util::toIntegral<std::int32_t>(value);
+        } catch (const std::exception&) {
+            invalid(key, value);
+        }
+    }
+
+    bool flag(const BasicString<char>& key) const { return integral(key) != 0; }
+
+    // A value that is no finite number is as invalid as one that is no number at all: a "nan" fade or
+    // tile size would break every later step.
+    float decimal(const BasicString<char>& key) const {
+        const auto& value = text(key);
+        float number = 0.0f;
+        try {
+            number = dun::Util::toDecimal<float>(value);
+        } catch (const std::exception&) {
+            invalid(key, value);
+        }
+        if (!std::isfinite(number)) {
+            invalid(key, value);
+        }
+        return number;
+    }
+
+    dun::Util::Vec2f pair(const BasicString<char>& key) const {
+        const auto& value = text(key);
+        try {
+            return dun::Util::Vec2f(value);
+        } catch (const std::exception&) {
+            invalid(key, value);
+        }
+    }
+
+    [[noreturn]] void invalid(const BasicString<char>& key, const BasicString<char>& value) const {
+        DUN_THROW("\"" + key + "\" value is invalid! [map=" + mapName + "][value=" + value + "]");
+    }
+
+private:
+    dun::Media::Config::Section& section;
+    const BasicString<char>& mapName;
+};
+
+} // namespace
+
+void Map::settingsFactory(dun::Media::Config& config) {
+    SettingsReader read(config, settings.name);
+    // The name is needed by every message below, so it is taken before anything else.
+    settings.name = read.text("name");
+    settings.checksum = read.text("checksum");
+    MapChecksum::verify(config, settings.name);
+
+    const String& tileText = read.text("tileDimensions");
+    settings.tileSize = read.decimal("tileDimensions");
+    if (settings.tileSize < 0.0f) {
+        DUN_THROW("\"tileDimensions\" value cannot be < 0! [map=" + settings.name + "][value=" + tileText +
+                  "]");
+    }
+    settings.fogOfWar = read.flag("fogOfWar");
+    settings.revealOfWar = read.flag("revealOfWar");
+    settings.fogThroughWalls = read.flag("fogThroughWalls");
+    settings.fogTillLastWall = read.flag("fogTillLastWall");
+    settings.fogTint = dun::Util::Vec4f(read.text("fogTint"));
+    settings.floorFadeTime = read.decimal("floorFadeTime");
+    settings.deathFadeTime = read.decimal("deathFadeTime");
+    settings.cameraScale = read.decimal("cameraScale");
+    settings.overlaySkinConfig = read.text("overlaySkinConfig");
+    settings.gameOverSkin = String();
+    if (read.has("gameOverSkin")) {
+        settings.gameOverSkin = read.text("gameOverSkin");
+        skins.prepareSkin(settings.overlaySkinConfig, settings.gameOverSkin, getMapTag());
+        gameOverAnimator.setSkin(skins[settings.overlaySkinConfig], settings.gameOverSkin);
+    }
+    settings.inventoryTextSize = read.integral("inventoryTextSize");
+    settings.inventoryIconDimensions = read.pair("inventoryIconDimensions");
+    settings.inventoryIconGap = read.pair("inventoryIconGap");
+
+    const std::int32_t trackCount = read.integral("soundtrackSize");
+    soundtrack.clear();
+    soundtrackIndex = 0;
+    for (std::int32_t i = 0; i < trackCount; ++i) {
+        const String& track = read.text("soundtrack" + dun::Util::toString(i));
+        soundtrack.push_back(&audioManager[configs.getPrefix() + track]);
+    }
+    settings.randomizeSoundtrack = read.flag("randomizeSoundtrack");
+
+    ++loadProgress;
+}
+
+void Map::applySettings() {
+    if (worldCanvas != nullptr) {
+        worldCanvas->view.scale = {settings.cameraScale, settings.cameraScale};
+    }
+    const float size = settings.tileSize;
+    worldScale = {size, size};
+    worldScaleInverse = {1.0f / size, 1.0f / size};
+    worldScaleHalf = {size, size / 2.0f};
+    worldScaleHalfInverse = {1.0f / size, 2.0f / size};
+}

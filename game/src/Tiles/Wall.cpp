@@ -1,0 +1,48 @@
+#include "Tiles/Wall.h"
+
+#include "Map.h"
+#include "utilities/StringConvert.h"
+#include "utilities/Throw.h"
+
+WallTile::~WallTile() = default;
+
+void WallTile::init(dun::Media::Config& config, const String& section) {
+    SolidTile::init(config, section);
+    if (!config.hasKey(section, "floorTile")) {
+        return;
+    }
+    const auto id =
+        static_cast<std::int32_t>(getNumberOrThrow(config, section, "floorTile", context(section)));
+    ITile* found = map->getTile(id);
+    if (found == nullptr) {
+        DUN_THROW(
+            "Tile's \"floorTile\" could not be found (doesn't exist, or hasn't loaded before this tile)! " +
+            context(section) + "[floorTile=" + dun::Util::toString(id) + "]");
+    }
+    // Walls beneath walls are fine, but a chain that comes back to this wall would add layers for ever.
+    for (ITile* below = found; below != nullptr;) {
+        if (below == this) {
+            DUN_THROW("Tile's \"floorTile\" leads back to the tile itself! " + context(section) +
+                      "[floorTile=" + dun::Util::toString(id) + "]");
+        }
+        const auto* wall = dynamic_cast<const WallTile*>(below);
+        below = wall != nullptr ? wall->floorTile : nullptr;
+    }
+    floorTile = found;
+}
+
+void WallTile::prepare(MapCell& cell) {
+    SolidTile::prepare(cell);
+    if (floorTile == nullptr) {
+        return;
+    }
+    if (cell.next == nullptr) {
+        auto layer = std::make_unique<MapCell>();
+        layer->tile = floorTile;
+        layer->coordinate = cell.coordinate;
+        layer->worldPosition = cell.worldPosition;
+        cell.next = layer.get();
+        extraLayers.push_back(std::move(layer));
+    }
+    floorTile->prepare(*cell.next);
+}
