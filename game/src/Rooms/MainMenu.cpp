@@ -47,7 +47,7 @@ dun::Graphics::Font& menuFont(int size) {
 
 } // namespace
 
-MainMenuRoom::MainMenuRoom() {
+MainMenuRoom::MainMenuRoom() : textures(setPendingWorkerException) {
     textures.setPrefix(dataPackage);
     configs.setPrefix(dataPackage);
     if (window != nullptr) {

@@ -50,6 +50,12 @@ bool showsCellarInTheList(const Screenshot& shot) {
            shot.share(412, 142, 12, 18, red) == 0.0 && shot.share(460, 20, 320, 128, lit) < 0.01;
 }
 
+// The pause screen: both buttons in the middle (280 × 64 each, 20 pixels apart), the world dimmed around.
+bool showsPauseScreen(const Screenshot& shot) {
+    return shot.share(280, 266, 240, 48, lit) > 0.6 && shot.share(280, 350, 240, 48, lit) > 0.6 &&
+           shot.share(0, 0, 150, 600, [](const Rgb& p) { return p.r + p.g + p.b < 120; }) > 0.98;
+}
+
 // Takes screenshots until one shows what is looked for, for at most the limit.
 bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
                    std::chrono::seconds limit = 30s) {
@@ -96,7 +102,7 @@ TEST_F(MainMenuPlay, TheTitleScreenShowsAndEscapeEndsTheProgram) {
     EXPECT_TRUE(noError(game)) << game.standardError();
 }
 
-TEST_F(MainMenuPlay, CampaignsListsTheCellarAndItsIconTakesAClick) {
+TEST_F(MainMenuPlay, CampaignsListsTheCellarWhichPlaysAndPausesBackToTheMenu) {
     ASSERT_FALSE(display.name().empty());
     GameProcess game(dir, {}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
@@ -106,11 +112,20 @@ TEST_F(MainMenuPlay, CampaignsListsTheCellarAndItsIconTakesAClick) {
     ASSERT_TRUE(game.click(300, 160));
     ASSERT_TRUE(waitForScreen(game, showsCellarInTheList)) << game.standardError();
 
-    // The click hands the map to Application::startMap; what the game room shows from there (the loading
-    // screen, then play) is checked where the game room is.
+    // The click starts the Cellar. Escape pauses only a map that plays, so the pause screen shows that it
+    // loaded; its back button brings the title screen again.
     ASSERT_TRUE(game.click(200, 200));
-    std::this_thread::sleep_for(500ms);
-    EXPECT_FALSE(game.hasExited()) << game.standardError();
+    ASSERT_TRUE(waitForScreen(game, [](const Screenshot& shot) { return !showsCellarInTheList(shot); }))
+        << game.standardError();
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    bool paused = false;
+    while (!paused && std::chrono::steady_clock::now() < end && !game.hasExited()) {
+        ASSERT_TRUE(game.pressKey("Escape"));
+        paused = waitForScreen(game, showsPauseScreen, 2s);
+    }
+    ASSERT_TRUE(paused) << game.standardError();
+    ASSERT_TRUE(game.click(400, 374));
+    ASSERT_TRUE(waitForScreen(game, showsTitleScreen)) << game.standardError();
     EXPECT_TRUE(noError(game)) << game.standardError();
 
     game.signal(SIGTERM);
