@@ -176,13 +176,17 @@ private:
         void clear();
         void add(std::size_t cell, const BucketEntry& entry);
         std::uint32_t first(std::size_t cell) const {
-            return stamps[cell] == generation ? heads[cell] : none;
+            return heads[cell].stamp == generation ? heads[cell].first : none;
         }
         const Node& node(std::uint32_t index) const { return nodes[index]; }
 
     private:
-        std::vector<std::uint32_t> heads;
-        std::vector<std::uint32_t> stamps;
+        // The list of a cell and the generation it was started in, side by side: one read per cell.
+        struct Head {
+            std::uint32_t stamp = 0;
+            std::uint32_t first = none;
+        };
+        std::vector<Head> heads;
         std::vector<Node> nodes;
         std::uint32_t generation = 1;
     };

@@ -163,8 +163,7 @@ MapFloor::BucketEntry MapFloor::bucketEntry(IEntity* entity, const GridRange& ra
 }
 
 void MapFloor::CellIndex::resize(std::size_t cellCount) {
-    heads.assign(cellCount, none);
-    stamps.assign(cellCount, 0);
+    heads.assign(cellCount, Head{});
     nodes.clear();
     generation = 1;
 }
@@ -172,18 +171,19 @@ void MapFloor::CellIndex::resize(std::size_t cellCount) {
 void MapFloor::CellIndex::clear() {
     nodes.clear();
     if (++generation == 0) {
-        std::fill(stamps.begin(), stamps.end(), 0);
+        std::fill(heads.begin(), heads.end(), Head{});
         generation = 1;
     }
 }
 
 void MapFloor::CellIndex::add(std::size_t cell, const BucketEntry& entry) {
-    if (stamps[cell] != generation) {
-        stamps[cell] = generation;
-        heads[cell] = none;
+    Head& head = heads[cell];
+    if (head.stamp != generation) {
+        head.stamp = generation;
+        head.first = none;
     }
-    nodes.push_back(Node{entry, heads[cell]});
-    heads[cell] = static_cast<std::uint32_t>(nodes.size() - 1);
+    nodes.push_back(Node{entry, head.first});
+    head.first = static_cast<std::uint32_t>(nodes.size() - 1);
 }
 
 void MapFloor::indexCells(CellIndex& index, const BucketEntry& entry) const {

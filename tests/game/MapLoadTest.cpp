@@ -37,8 +37,14 @@ protected:
         running = true;
         takePendingWorkerException();
         window = std::make_unique<dun::System::Window>("MapLoad", dun::Util::Vec2i(64, 64));
+        // The loading screen's images come through the process-wide manager, from the real data package.
+        textureManager.createContexts(*window);
+        dataPackage = (std::string(DUN_RUNTIME_DIR) + "/dunmoor.dp:").c_str();
     }
     ~MapLoadWithWindow() override {
+        textureManager.clear();
+        textureManager.deleteContexts();
+        dataPackage = "dunmoor.dp:";
         window.reset();
         packageManager.clear();
         takePendingWorkerException();
