@@ -11,7 +11,7 @@
 
 Map::Map(FailureReporter reporter)
     : textures([this](std::exception_ptr failure) { reportFailure(std::move(failure)); }),
-      skins(textures, configs), failureReporter(std::move(reporter)), random(tick) {
+      skins(textures, configs), failureReporter(std::move(reporter)), random(tick.load()) {
     barBackground.colour = {1.0f, 1.0f, 1.0f, 0.5f};
     barFill.colour = {1.0f, 1.0f, 1.0f, 1.0f};
     fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};

@@ -60,7 +60,7 @@ void MapFloor::EntitySet::clear() {
     positions.clear();
 }
 
-MapFloor::MapFloor() : random(tick) {}
+MapFloor::MapFloor() : random(tick.load()) {}
 
 MapFloor::~MapFloor() = default;
 

@@ -24,7 +24,7 @@ bool resolutionFollowsWindow = true;
 bool clipCursor = false;
 bool mipmapTextures = true;
 bool developerMode = false;
-std::uint32_t tick = 0;
+std::atomic<std::uint32_t> tick{0};
 
 Vector<int, 2> resolution;
 Vector<int, 2> windowDimensions;

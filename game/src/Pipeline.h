@@ -34,8 +34,8 @@ extern bool resolutionFollowsWindow;
 extern bool clipCursor;
 extern bool mipmapTextures;
 extern bool developerMode;
-// Milliseconds since system start, taken once per loop pass.
-extern std::uint32_t tick;
+// Milliseconds since system start, taken once per loop pass; loader threads read it to seed generators.
+extern std::atomic<std::uint32_t> tick;
 
 extern dun::Util::Vector<int, 2> resolution;
 extern dun::Util::Vector<int, 2> windowDimensions;

@@ -392,7 +392,7 @@ TEST_F(PipelineTest, EventsOfAPassReachInputEventsAndCloseStopsTheLoop) {
     EXPECT_TRUE(hasKey(22));
     EXPECT_FALSE(running);
     EXPECT_EQ(inputEvents.back().type, WindowEvent::OpenClose);
-    EXPECT_NE(tick, 0U);
+    EXPECT_NE(tick.load(), 0U);
 }
 
 TEST_F(PipelineTest, LosingTheFocusDropsThePassEventsAndLeavesTheRestForLater) {
