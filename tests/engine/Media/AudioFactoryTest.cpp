@@ -220,8 +220,10 @@ TEST_F(Mp3Stream, AStreamHeldUpLongerThanItsQueuedSoundPlaysOnToTheEnd) {
         EXPECT_EQ(source.getState(), Source::State::Stopped);
     }
     stream.join();
-    // Not asked to stop, the stream carries on after the gap: the whole sound, and the gap, take their time.
-    EXPECT_GE(std::chrono::steady_clock::now() - started, seconds);
+    // Not asked to stop, the stream carries on after the gap: the whole sound takes its time (a stream
+    // taken for stopped ended after a fifth of a second). The silent device's clock runs a few
+    // milliseconds apart from ours, so a tenth of the length is allowed.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, seconds * 9 / 10);
     expectSourceReleased(source);
 }
 
