@@ -60,6 +60,14 @@ public:
     IEntity* getEntity(std::int32_t id);
     ITile* getTile(std::int32_t id);
     IItem* getItem(std::int32_t id);
+    // The table of item copies held by inventories, apart from the prototypes so that no copy can meet an
+    // item ID. The map owns each copy from addItemCopy until removeItemCopy or clearItems.
+    IItem* addItemCopy(std::unique_ptr<IItem> copy);
+    // Destroys a copy the map holds; false when it holds no such copy.
+    bool removeItemCopy(const IItem* copy);
+    std::size_t getItemCopyCount();
+    // Destroys every item copy, then every prototype. Entities go first: their inventories point at copies.
+    void clearItems();
     // Takes ownership of a spawned clone under a fresh ID above every used one, and returns it.
     IEntity* addSpawnedEntity(std::unique_ptr<IEntity> entity);
 
@@ -88,6 +96,7 @@ public:
     void settingsFactory(dun::Media::Config& config);
     void tileFactory(dun::Media::Config& config);
     void floorFactory(dun::Media::Config& config);
+    void itemFactory(dun::Media::Config& config);
 
     // The camera scale and the process-wide tile dimensions of the loaded settings. On the main thread,
     // which reads them every frame: the update that finds the load finished calls it.
@@ -129,6 +138,8 @@ private:
     SkinManager skins;
     std::recursive_mutex itemMutex;
     std::map<std::int32_t, std::unique_ptr<IItem>> items;
+    std::recursive_mutex itemCopyMutex;
+    std::map<const IItem*, std::unique_ptr<IItem>> itemCopies;
 
     std::recursive_mutex loadMutex;
     std::unique_ptr<dun::Process::Thread> loaderThread;
