@@ -3,6 +3,7 @@
 #include "Animator.h"
 #include "Graphics/Shape.h"
 #include "Graphics/Sprite.h"
+#include "Graphics/Text.h"
 #include "Managers/AudioManager.h"
 #include "Managers/ConfigManager.h"
 #include "Managers/FailureReporter.h"
@@ -97,6 +98,15 @@ public:
     void tileFactory(dun::Media::Config& config);
     void floorFactory(dun::Media::Config& config);
     void itemFactory(dun::Media::Config& config);
+    void entityFactory(dun::Media::Config& config);
+
+    // Snapshots the floors, entities and items, the current floor and the camera target, and shows
+    // "Checkpoint Saved". The load ends with one, so a loaded map always has a checkpoint.
+    void saveCheckpoint();
+    // Puts the world back as the last save left it (a dying player plays on) and shows
+    // "Checkpoint Restored".
+    void restoreCheckpoint();
+    bool hasCheckpoint() const { return checkpointSaved; }
 
     // The camera scale and the process-wide tile dimensions of the loaded settings. On the main thread,
     // which reads them every frame: the update that finds the load finished calls it.
@@ -112,6 +122,12 @@ public:
     const dun::Graphics::Sprite& getResumeButton() const { return resumeButton; }
     const dun::Graphics::Sprite& getBackButton() const { return backButton; }
     const dun::Graphics::Shape& getFadeRectangle() const { return fadeRectangle; }
+    const dun::Graphics::Shape& getDeathRectangle() const { return deathRectangle; }
+    const dun::Graphics::Text& getMessage() const { return message; }
+    bool isMessageVisible() const { return messageVisible; }
+    float getDeathTimer() const { return deathTimer; }
+    std::uint32_t getSoundtrackIndex() const { return soundtrackIndex; }
+    const SoundEmitter& getMusic() const { return music; }
 
 private:
     void loaderRoutine(const String& configAddress);
@@ -125,6 +141,10 @@ private:
     void layOutLoadingScreen();
     void layOutPauseScreen();
     void updateWorld(float frameTime);
+    void updateBanner(float frameTime);
+    void updateMusic();
+    void layOutDeathScreen(float frameTime);
+    void showMessage(const char* text);
 
     // The destructor empties these through clear, in its order, before the members go.
     std::recursive_mutex floorMutex;
@@ -169,8 +189,13 @@ private:
     SoundEmitter music;
     std::mt19937 random;
 
+    dun::Graphics::Text message;
+    float messageTimer = 0.0f;
+    bool messageVisible = false;
     dun::Graphics::Shape fadeRectangle;
     float fadeTimer = 0.0f;
+    dun::Graphics::Shape deathRectangle;
+    float deathTimer = 0.0f;
     Animator gameOverAnimator;
     dun::Graphics::Shape pauseRectangle;
     dun::Graphics::Sprite pauseLogo;
@@ -182,4 +207,13 @@ private:
     MapSettings settings;
     std::vector<AudioManager::AudioAsset*> soundtrack;
     std::uint32_t soundtrackIndex = 0;
+
+    // The last checkpoint: deep copies of the floors and of every entity and item by ID. The copied
+    // floors list the live entities, which a restore fills again from the copies.
+    bool checkpointSaved = false;
+    std::int32_t checkpointFloorId = 0;
+    dun::Util::Vec2f checkpointCamera{0.0f, 0.0f};
+    std::map<std::int32_t, std::unique_ptr<MapFloor>> checkpointFloors;
+    std::map<std::int32_t, std::unique_ptr<IEntity>> checkpointEntities;
+    std::map<std::int32_t, std::unique_ptr<IItem>> checkpointItems;
 };

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <unordered_map>
 #include <vector>
@@ -65,6 +66,10 @@ public:
     // Empties the floor, then sizes the cell, door and bucket grids for columns × rows.
     void create(std::int32_t id, const dun::Util::Vec2i& dimensions);
     void setMap(Map* owner) { map = owner; }
+    // Makes this floor a deep copy of another, for checkpoints: cells with every layer and flag, doors,
+    // the entity sets (the same entities), the queued removals and the generator. Contacts and sightings
+    // are found afresh at the next update.
+    void copyFrom(const MapFloor& source);
     Map* getMap() const { return map; }
     std::int32_t getId() const { return id; }
     const dun::Util::Vec2i& getDimensions() const { return dimensions; }
@@ -296,6 +301,9 @@ private:
     std::vector<IEntity*> staticSeers;
     std::vector<const dun::Graphics::Sprite*> background;
     std::mt19937 random;
+    // The further cell layers of a copied floor, which owns them (layers a tile kind adds stay the tile
+    // kind's).
+    std::vector<std::unique_ptr<MapCell>> copiedLayers;
 
     mutable std::vector<const ITile*> tileKinds;
     mutable bool tileKindsStale = true;
