@@ -1,5 +1,38 @@
 #include "Entities/AttackEntity.h"
 
+#include "Managers/ConfigManager.h"
+#include "Map.h"
+#include "utilities/StringConvert.h"
+#include "utilities/Throw.h"
+
+#include <map>
+
+namespace {
+
+using String = dun::Util::BasicString<char>;
+
+// The comma-separated group IDs of a list key; an empty text is no groups.
+std::vector<std::int32_t> groupList(const String& text, const String& context) {
+    std::vector<std::int32_t> groups;
+    if (text.isEmpty()) {
+        return groups;
+    }
+    for (const String& piece : dun::Util::split(text, ',')) {
+        try {
+            groups.push_back(dun::Util::toIntegral<std::int32_t>(piece));
+        } catch (const std::exception&) {
+            DUN_THROW("Group ID was not a valid integer! [ID=" + piece + "]" + context);
+        }
+    }
+    return groups;
+}
+
+bool flag(dun::Media::Config& config, const String& entry, const String& key, const String& context) {
+    return getNumberOrThrow(config, entry, key, context) != 0.0f;
+}
+
+} // namespace
+
 AttackEntity::AttackEntity() : IEntity(ATTACK) {
     dynamic = true;
     touchable = true;
@@ -10,11 +43,95 @@ AttackEntity::AttackEntity() : IEntity(ATTACK) {
 }
 
 void AttackEntity::init(dun::Media::Config& config, const String& entry) {
-    setOptionalSkins(config, entry, "skinInactive", inactive);
+    static const std::map<String, WeaponType> weaponTypes{
+        {"projectile", PROJECTILE}, {"melee", MELEE}, {"area", AREA}, {"trap", TRAP}};
+    const String context = "[map=" + (map != nullptr ? map->getName() : String()) + "][item=" + entry + "]";
+
+    damage = getNumberOrThrow(config, entry, "damage", context);
+    targetGroups = groupList(getStringOrThrow(config, entry, "targetGroups", context), context);
+    expiryDelay = getNumberOrThrow(config, entry, "expiryDelay", context);
+    activateDelay = getNumberOrThrow(config, entry, "activateDelay", context);
+    attackingTime = getNumberOrThrow(config, entry, "attackingTime", context);
+    // Required of every weapon section, though nothing reads it.
+    getNumberOrThrow(config, entry, "hitAgroRadius", context);
+    const String typeName = getStringOrThrow(config, entry, "weaponType", context);
+    const auto found = weaponTypes.find(typeName);
+    if (found == weaponTypes.end()) {
+        DUN_THROW("Weapon type does not exist! [type=" + typeName + "]" + context);
+    }
+    weaponType = found->second;
+    sticky = flag(config, entry, "sticky", context);
+    stickyDamage = config.hasKey(entry, "stickyDamage")
+                       ? getNumberOrThrow(config, entry, "stickyDamage", context)
+                       : 0.0f;
+
+    switch (weaponType) {
+    case PROJECTILE:
+        projectileVelocity = getNumberOrThrow(config, entry, "projectileVelocity", context);
+        dimensions = dun::Util::Vec2f(getStringOrThrow(config, entry, "projectileDimensions", context));
+        // The key whose presence marks an area projectile is also the one its radius is read from.
+        if (config.hasKey(entry, "projectileAoeRadius")) {
+            viewDistance = getNumberOrThrow(config, entry, "projectileAoeRadius", context);
+        }
+        break;
+    case MELEE:
+        fieldOfView = getNumberOrThrow(config, entry, "meleeConeAngle", context);
+        viewDistance = getNumberOrThrow(config, entry, "meleeConeRadius", context);
+        break;
+    case AREA:
+        viewDistance = getNumberOrThrow(config, entry, "areaRadius", context);
+        break;
+    case TRAP:
+        dimensions = dun::Util::Vec2f(getStringOrThrow(config, entry, "trapDimensions", context));
+        trapNeverExpire = flag(config, entry, "trapNeverExpire", context);
+        trapOneUse = flag(config, entry, "trapOneUse", context);
+        break;
+    }
+
+    inactiveSoundAsset = readOptionalSound(config, entry, "inactiveSound", inactiveSound);
+    activeSoundAsset = readOptionalSound(config, entry, "activeSound", activeSound);
+    attackingSoundAsset = readOptionalSound(config, entry, "attackingSound", attackingSound);
+    const String skinConfig = getStringOrThrow(config, entry, "skinConfig", context);
+    setDirectionalSkins(inactive, skinConfig, getStringOrThrow(config, entry, "skinInactive", context),
+                        context);
+    setDirectionalSkins(active, skinConfig, getStringOrThrow(config, entry, "skinActive", context), context);
+    setDirectionalSkins(attacking, skinConfig, getStringOrThrow(config, entry, "skinAttacking", context),
+                        context);
+    baseName = name;
+}
+
+void AttackEntity::start(IEntity* user) {
+    creator = user;
+    stuckTo = nullptr;
+    phaseTimer = 0.0f;
+    switch (weaponType) {
+    case MELEE:
+        phase = ATTACKING;
+        stuckTo = user;
+        break;
+    case AREA:
+        phase = activateDelay == 0.0f ? INACTIVE : ACTIVE;
+        break;
+    default:
+        phase = INACTIVE;
+        break;
+    }
+    nextPhase = phase;
+}
+
+DirectionalAnimators& AttackEntity::phaseAnimators() {
+    switch (phase) {
+    case ACTIVE:
+        return active;
+    case ATTACKING:
+        return attacking;
+    default:
+        return inactive;
+    }
 }
 
 void AttackEntity::update(float dt) {
-    inactive.update(dt, getFacingSector());
+    phaseAnimators().update(dt, getFacingSector());
 }
 
 void AttackEntity::event(const EntityEvent& event) {
@@ -24,7 +141,7 @@ void AttackEntity::event(const EntityEvent& event) {
 }
 
 void AttackEntity::render(DrawQueue& queue) {
-    inactive.render(queue, position);
+    phaseAnimators().render(queue, position);
 }
 
 void AttackEntity::reset() {
@@ -34,4 +151,31 @@ void AttackEntity::reset() {
 void AttackEntity::copyFrom(const AttackEntity& source) {
     copyBase(source);
     inactive = source.inactive;
+    active = source.active;
+    attacking = source.attacking;
+    inactiveSound = source.inactiveSound;
+    activeSound = source.activeSound;
+    attackingSound = source.attackingSound;
+    inactiveSoundAsset = source.inactiveSoundAsset;
+    activeSoundAsset = source.activeSoundAsset;
+    attackingSoundAsset = source.attackingSoundAsset;
+    weaponType = source.weaponType;
+    baseName = source.baseName;
+    damage = source.damage;
+    targetGroups = source.targetGroups;
+    sticky = source.sticky;
+    stickyDamage = source.stickyDamage;
+    expiryDelay = source.expiryDelay;
+    activateDelay = source.activateDelay;
+    attackingTime = source.attackingTime;
+    projectileVelocity = source.projectileVelocity;
+    trapNeverExpire = source.trapNeverExpire;
+    trapOneUse = source.trapOneUse;
+    // The copy's user and victims are its own; it runs its phases from the start.
+    creator = nullptr;
+    stuckTo = nullptr;
+    stickOffset = dun::Util::Vec2f(0.0f, 0.0f);
+    phase = INACTIVE;
+    nextPhase = INACTIVE;
+    phaseTimer = 0.0f;
 }

@@ -2,20 +2,130 @@
 
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
+#include "Inventory.h"
 
-// Roams, notices what it sees or hears, chases and attacks.
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <vector>
+
+// Roams its waypoints or at random, turns on entities of its target groups that touch it, are seen by
+// it, hurt it or raise an alarm near it, chases them and uses its weapon; when killed it gives its direct
+// items to the killer and scatters its drop entities. Its behaviour comes with its own issue; here it is
+// configured, copied and reset, and stands animating in its state.
 class EnemyEntity : public IEntity {
 public:
+    enum State : std::int32_t { IDLE = 0, MOVING = 1, DYING = 2, DEAD = 3 };
+    enum Behaviour : std::int32_t { ROAM = 0, AGRO = 1, NONE = 2 };
+
+    // The values that change when the enemy turns aggressive and back.
+    struct MovementSet {
+        float fieldOfView = 0.0f;
+        float viewDistance = 0.0f;
+        float maxMoveSpeed = 0.0f;
+        float maxTurnSpeed = 0.0f;
+        float moveAcceleration = 0.0f;
+        float turnAcceleration = 0.0f;
+    };
+
     EnemyEntity();
 
-    // "skinConfig" with "skinIdle", when both are given.
+    // Reads the normal and aggressive movement sets, health, inventory (item IDs, the first weapon is
+    // equipped), waypoint path, roaming, target groups, delays, the items given to the killer and the
+    // entities dropped at death, the optional state sounds and the four state skins; then calms down with
+    // the normal set and takes its floor as home.
     void init(dun::Media::Config& config, const String& entry) override;
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // 9 answers whether the item is held, 10 takes a copy of the item, 11 stops the sound; other types
+    // are left to the behaviour.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
+    // Reattaches the sound, re-equips its own copy of the weapon, stands still where it is, forgets its
+    // target, restarts its waypoints and timers, reseeds its generator from the tick count and calms down.
     void reset() override;
+    // The configured members and copies of the carried items; movement, target and timers start afresh.
+    // A dead enemy stays dead, its rewards handed out.
     void copyFrom(const EnemyEntity& source);
 
+    // Turning aggressive: the aggressive set becomes the active one.
+    void becomeAgro();
+    // Calming down: back to roaming with the normal set, the attack and waypoint timers at 0.
+    void calmDown();
+    // The set drawn in the current state.
+    DirectionalAnimators& stateAnimators();
+
+    DirectionalAnimators moving;
     DirectionalAnimators idle;
+    DirectionalAnimators dead;
+    DirectionalAnimators dying;
+    // Empty when the section has no such key.
+    String moveSound;
+    String idleSound;
+    String deadSound;
+    String hurtSound;
+    String dyingSound;
+    SoundEmitter::Sound* moveSoundAsset = nullptr;
+    SoundEmitter::Sound* idleSoundAsset = nullptr;
+    SoundEmitter::Sound* deadSoundAsset = nullptr;
+    SoundEmitter::Sound* hurtSoundAsset = nullptr;
+    SoundEmitter::Sound* dyingSoundAsset = nullptr;
+
+    // Steering, with the active movement values (fieldOfView and viewDistance live in the base).
+    float speed = 0.0f;
+    float turnSpeed = 0.0f;
+    float maxMoveSpeed = 0.0f;
+    float maxTurnSpeed = 0.0f;
+    float moveAcceleration = 0.0f;
+    float turnAcceleration = 0.0f;
+    dun::Util::Vec2f targetPoint{0.0f, 0.0f};
+    dun::Util::Vec2i targetTile{0, 0};
+    dun::Util::Vec2f previousPosition{0.0f, 0.0f};
+    dun::Util::Vec2i previousTile{0, 0};
+    float heading = 0.0f;
+    std::deque<dun::Util::Vec2f> path;
+
+    std::vector<dun::Util::Vec2f> wayPoints;
+    std::uint32_t wayPointIndex = 0;
+    // Kept and copied; nothing reads it.
+    bool loopPath = false;
+    bool randomizeWayPoints = false;
+    // The floor it was placed on; elsewhere it roams at random.
+    std::int32_t homeFloor = 0;
+    // Milliseconds.
+    float wayPointDelay = 0.0f;
+    float wayPointTimer = 0.0f;
+    float dyingTime = 0.0f;
+    float dyingTimer = 0.0f;
+    MovementSet normal;
+    MovementSet agro;
+    // The entity chased, or null.
+    IEntity* target = nullptr;
+    std::vector<std::int32_t> targetGroups;
+    bool randomRoam = false;
+    float attackDelay = 0.0f;
+    float attackTimer = 0.0f;
+    std::int32_t state = IDLE;
+    std::int32_t nextState = IDLE;
+    std::int32_t behaviour = ROAM;
+    std::int32_t nextBehaviour = ROAM;
+    // The name without its state label.
+    String baseName;
+    // What the enemy carries; IEntity::inventory points here, so spawned copies get copies of it.
+    Inventory inventoryStore{this};
+    // The equipped copy inside the inventory, or null.
+    IItem* weapon = nullptr;
+    // Prototypes given to the killer.
+    std::vector<IItem*> directItems;
+    // Templates spawned around it at death.
+    std::vector<IEntity*> dropEntities;
+    std::mt19937 random;
+    // The death rewards have been handed out.
+    bool dropped = false;
+
+private:
+    void applySet(const MovementSet& set);
+    // Stands still where it is: no speed, no path, the target point under its feet.
+    void standStill();
+    // The copy of the weapon in its own inventory, when the equipped one belongs to another entity.
+    void equipOwnWeapon();
 };
