@@ -26,6 +26,7 @@ Map::~Map() {
         // A destructor must not throw; the failure still reaches the main loop.
         reportFailure(std::current_exception());
     }
+    dropCheckpoint();
     std::lock_guard guard(itemMutex);
     items.clear();
 }
@@ -40,6 +41,10 @@ void Map::clear() {
     }
     spriteList.clear();
     currentFloor = nullptr;
+    // The copied floors list entities about to go.
+    dropCheckpoint();
+    messageVisible = false;
+    deathTimer = 0.0f;
     passiveEntities.clear();
     triggerEntities.clear();
     {

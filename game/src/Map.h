@@ -145,6 +145,7 @@ private:
     void updateMusic();
     void layOutDeathScreen(float frameTime);
     void showMessage(const char* text);
+    void dropCheckpoint();
 
     // The destructor empties these through clear, in its order, before the members go.
     std::recursive_mutex floorMutex;
@@ -197,6 +198,8 @@ private:
     dun::Graphics::Shape deathRectangle;
     float deathTimer = 0.0f;
     Animator gameOverAnimator;
+    // The game-over animator's sprites of the frame, for the overlay.
+    std::vector<const dun::Graphics::Sprite*> overlaySprites;
     dun::Graphics::Shape pauseRectangle;
     dun::Graphics::Sprite pauseLogo;
     dun::Graphics::Sprite resumeButton;

@@ -7,6 +7,7 @@
 #include "System/KeyCode.h"
 #include "Tile.h"
 
+#include <algorithm>
 #include <optional>
 
 using dun::System::WindowEvent;
@@ -71,6 +72,58 @@ void Map::requestScreenImages() {
     loadingTexture = &textureManager[dataPackage + "images/loading.png"];
     resumeTexture = &textureManager[dataPackage + "images/resumeGame.png"];
     backTexture = &textureManager[dataPackage + "images/backToMenu.png"];
+    message.font = &fontManager[dataPackage + "fonts/lucon.ttf"](40, mipmapTextures).getFont();
+}
+
+void Map::showMessage(const char* text) {
+    message.text = text;
+    messageTimer = 0.0f;
+    messageVisible = true;
+}
+
+void Map::updateBanner(float frameTime) {
+    if (!messageVisible) {
+        return;
+    }
+    requestScreenImages();
+    messageTimer += frameTime;
+    // The width is the one the overlay measured when it last drew the text.
+    message.position = {screenSize().x() * 0.5f - message.width * 0.5f, message.height + 5.0f};
+    if (messageTimer >= 1500.0f) {
+        messageVisible = false;
+    }
+}
+
+void Map::updateMusic() {
+    if (soundtrack.empty()) {
+        return;
+    }
+    const auto count = static_cast<std::uint32_t>(soundtrack.size());
+    soundtrackIndex %= count;
+    if (music.getSound() != soundtrack[soundtrackIndex]) {
+        music.play(soundtrack[soundtrackIndex]);
+    } else if (music.hasFinished()) {
+        if (settings.randomizeSoundtrack) {
+            soundtrackIndex = std::uniform_int_distribution<std::uint32_t>(0, count - 1)(random);
+        } else {
+            soundtrackIndex = (soundtrackIndex + 1) % count;
+        }
+        music.play(soundtrack[soundtrackIndex]);
+    }
+}
+
+void Map::layOutDeathScreen(float frameTime) {
+    const float fadeTime = settings.deathFadeTime;
+    if (deathTimer < fadeTime) {
+        deathTimer += frameTime;
+    }
+    // A fade time of 0 shows the end of the fade at once.
+    const float share = fadeTime > 0.0f ? std::min(deathTimer / fadeTime, 1.0f) : 1.0f;
+    coverScreen(deathRectangle);
+    deathRectangle.colour = {1.0f, 0.0f, 0.0f, share * 0.5f};
+    gameOverAnimator.update(frameTime);
+    gameOverAnimator.setColour(1.0f, 1.0f, 1.0f, share);
+    gameOverAnimator.setOffset(screenSize().x() * 0.5f, screenSize().y() * 0.5f);
 }
 
 void Map::update(float frameTime) {
@@ -97,9 +150,12 @@ bool Map::playStep(float frameTime) {
             applySettings();
         }
         followPlayer();
+        updateBanner(frameTime);
         if (escapePressed()) {
             state = Paused;
+            return true;
         }
+        updateMusic();
         return true;
     case Loading:
         layOutLoadingScreen();
@@ -110,6 +166,11 @@ bool Map::playStep(float frameTime) {
                                 settings.floorFadeTime > 0.0f ? fadeTimer / settings.floorFadeTime : 1.0f};
         return true;
     case Dying:
+        layOutDeathScreen(frameTime);
+        if (escapePressed()) {
+            restoreCheckpoint();
+            return false;
+        }
         return true;
     case Paused: {
         if (escapePressed()) {
@@ -219,12 +280,19 @@ void Map::layOutPauseScreen() {
 void Map::render() {
     const std::int32_t now = state;
     if (overlayCanvas != nullptr) {
-        if (now == Loading) {
+        if (now == Playing && messageVisible) {
+            overlayCanvas->addText(&message);
+        } else if (now == Loading) {
             overlayCanvas->addSprite(&loadingImage);
             overlayCanvas->addRectangle(&barBackground);
             overlayCanvas->addRectangle(&barFill);
         } else if (now == FloorFade) {
             overlayCanvas->addRectangle(&fadeRectangle);
+        } else if (now == Dying && deathTimer > 0.0f) {
+            overlayCanvas->addRectangle(&deathRectangle);
+            overlaySprites.clear();
+            gameOverAnimator.renderFlat(overlaySprites);
+            overlayCanvas->addSprites(overlaySprites);
         } else if (now == Paused) {
             overlayCanvas->addRectangle(&pauseRectangle);
             overlayCanvas->addSprite(&pauseLogo);

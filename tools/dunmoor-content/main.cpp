@@ -1,5 +1,6 @@
 // Draws the art and writes the skin configurations of the data package and the first map.
 #include "CellarArt.h"
+#include "CellarProps.h"
 #include "MenuArt.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ void usage(std::FILE* out) {
     std::fputs("Usage: dunmoor-content <what> <folder>\n"
                "Writes generated sources into the folder.\n"
                "  menu     the data package's logo, pause buttons and title button skin\n"
-               "  cellar   the images and skin configurations of the map \"The Cellar\"\n",
+               "  cellar   the images, skin configurations and music of the map \"The Cellar\"\n",
                out);
 }
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
             MenuArt::write(folder);
         } else if (what == "cellar") {
             CellarArt::write(folder);
+            CellarProps::write(folder);
         } else {
             std::fprintf(stderr, "dunmoor-content: unknown content \"%s\"\n", what.c_str());
             usage(stderr);

@@ -1,0 +1,152 @@
+#include "Application.h"
+#include "Entity.h"
+#include "Item.h"
+#include "Map.h"
+#include "MapFloor.h"
+#include "Pipeline.h"
+
+namespace {
+
+// Makes `copies` hold, under each ID of `originals`, a copy of the same kind that the copy function has
+// filled; copies of IDs no longer in `originals` go.
+template <typename Table, typename Make, typename Copy>
+void copyTable(const Table& originals, Table& copies, Make make, Copy copy) {
+    for (auto it = copies.begin(); it != copies.end();) {
+        const auto original = originals.find(it->first);
+        if (original == originals.end() || original->second == nullptr || it->second == nullptr ||
+            original->second->type != it->second->type) {
+            it = copies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& [id, original] : originals) {
+        if (original == nullptr) {
+            continue;
+        }
+        auto& slot = copies[id];
+        if (slot == nullptr) {
+            slot = make(*original);
+        }
+        copy(*slot, *original);
+    }
+}
+
+std::unique_ptr<IEntity> entityLike(const IEntity& original) {
+    return IEntity::getEntityObject(original.type);
+}
+
+std::unique_ptr<IItem> itemLike(const IItem& original) {
+    return IItem::getItemObject(original.type);
+}
+
+// A member-wise copy, then the reset every copy gets; the copy keeps the ID of what it copies.
+void copyEntityForCheckpoint(IEntity& target, const IEntity& source) {
+    copyEntity(target, source);
+    target.id = source.id;
+    target.reset();
+}
+
+void copyItemForCheckpoint(IItem& target, const IItem& source) {
+    copyItem(target, source);
+}
+
+} // namespace
+
+void Map::saveCheckpoint() {
+    checkpointFloorId = application != nullptr ? application->getCurrentFloor() : currentFloorId;
+    checkpointCamera = application != nullptr ? application->getCameraTarget() : dun::Util::Vec2f(0.0f, 0.0f);
+    {
+        std::lock_guard guard(floorMutex);
+        std::map<std::int32_t, std::unique_ptr<MapFloor>> copies;
+        for (const auto& [id, floor] : floors) {
+            auto copy = std::make_unique<MapFloor>();
+            copy->copyFrom(*floor);
+            copies[id] = std::move(copy);
+        }
+        checkpointFloors = std::move(copies);
+    }
+    {
+        std::lock_guard guard(entityMutex);
+        copyTable(entities, checkpointEntities, entityLike, copyEntityForCheckpoint);
+    }
+    {
+        std::lock_guard guard(itemMutex);
+        copyTable(items, checkpointItems, itemLike, copyItemForCheckpoint);
+    }
+    checkpointSaved = true;
+    showMessage("Checkpoint Saved");
+}
+
+void Map::restoreCheckpoint() {
+    if (!checkpointSaved) {
+        return;
+    }
+    {
+        std::lock_guard guard(floorMutex);
+        std::map<std::int32_t, std::unique_ptr<MapFloor>> restored;
+        for (const auto& [id, floor] : checkpointFloors) {
+            auto copy = std::make_unique<MapFloor>();
+            copy->copyFrom(*floor);
+            restored[id] = std::move(copy);
+        }
+        // The old floors go only now: nothing points at them once the entities are repointed below.
+        currentFloor = nullptr;
+        spriteList.clear();
+        floors = std::move(restored);
+    }
+    if (application != nullptr) {
+        application->setCurrentFloor(checkpointFloorId);
+        application->setCameraTarget(checkpointCamera);
+    }
+    currentFloor = &getFloor(checkpointFloorId);
+    currentFloorId = checkpointFloorId;
+    {
+        std::lock_guard guard(entityMutex);
+        // Entities made after the save (clones) have no copy: they stay as they are, on no restored floor.
+        for (const auto& [id, copy] : checkpointEntities) {
+            const auto live = entities.find(id);
+            if (live != entities.end() && live->second != nullptr && live->second->type == copy->type) {
+                copyEntityForCheckpoint(*live->second, *copy);
+            }
+        }
+        // Every floor pointer now names a floor that exists: the one of the entity's floor ID, or none.
+        for (auto& [id, entity] : entities) {
+            if (entity != nullptr && entity->currentFloor != nullptr) {
+                entity->currentFloor = findFloor(entity->floor);
+            }
+        }
+    }
+    {
+        std::lock_guard guard(itemMutex);
+        for (const auto& [id, copy] : checkpointItems) {
+            const auto live = items.find(id);
+            if (live != items.end() && live->second != nullptr && live->second->type == copy->type) {
+                copyItem(*live->second, *copy);
+            }
+        }
+    }
+    {
+        std::lock_guard guard(floorMutex);
+        for (auto& [id, floor] : floors) {
+            for (IEntity* entity : floor->getEntities()) {
+                entity->currentFloor = floor.get();
+            }
+        }
+    }
+    currentFloor->rebuildContacts();
+    fadeTimer = 0.0f;
+    fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};
+    showMessage("Checkpoint Restored");
+    if (state == Dying) {
+        state = Playing;
+        deathTimer = 0.0f;
+    }
+}
+
+void Map::dropCheckpoint() {
+    checkpointSaved = false;
+    checkpointFloors.clear();
+    checkpointEntities.clear();
+    checkpointItems.clear();
+}
