@@ -15,6 +15,7 @@
 #include "Entities/TextEntity.h"
 #include "Entities/TrapEntity.h"
 #include "Entities/TriggerEntity.h"
+#include "Managers/ConfigManager.h"
 #include "Map.h"
 #include "Pipeline.h"
 #include "Tile.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using dun::Util::Vec2f;
 using dun::Util::Vec2i;
@@ -306,4 +308,103 @@ SoundEmitter::Sound* IEntity::readOptionalSound(dun::Media::Config& config, cons
     }
     const String address = (map != nullptr ? map->getAddress() : String()) + soundName;
     return &audioManager[address];
+}
+
+std::vector<std::int32_t> IEntity::parseIdList(const String& text, const char* invalid, const String& context,
+                                               const char* source) {
+    std::vector<std::int32_t> ids;
+    // An empty list is written as an empty value; splitting an empty text would fail.
+    if (text.trim().isEmpty()) {
+        return ids;
+    }
+    for (const String& piece : dun::Util::split(text, ',')) {
+        ids.push_back(parseId(piece, invalid, context, source));
+    }
+    return ids;
+}
+
+std::int32_t IEntity::parseId(const String& text, const char* invalid, const String& context,
+                              const char* source) {
+    const String trimmed = text.trim();
+    long long value = 0;
+    try {
+        value = dun::Util::toIntegral<long long>(trimmed);
+    } catch (const std::exception&) {
+        dun::Util::throwException(invalid + (" [ID=" + trimmed + "]") + context, source, __PRETTY_FUNCTION__,
+                                  __LINE__);
+    }
+    // A value no ID can have would wrap onto a real one.
+    if (value < std::numeric_limits<std::int32_t>::min() ||
+        value > std::numeric_limits<std::int32_t>::max()) {
+        dun::Util::throwException(invalid + (" [ID=" + trimmed + "]") + context, source, __PRETTY_FUNCTION__,
+                                  __LINE__);
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+std::vector<std::int32_t> IEntity::readGroupIds(dun::Media::Config& config, const String& entry,
+                                                const String& key, const char* source) {
+    const String context = entryContext(entry);
+    return parseIdList(getStringOrThrow(config, entry, key, context), "Group ID was not a valid integer!",
+                       context, source);
+}
+
+std::vector<IItem*> IEntity::readItemIds(dun::Media::Config& config, const String& entry, const String& key,
+                                         const char* source) {
+    const String context = entryContext(entry);
+    const String text = getStringOrThrow(config, entry, key, context);
+    std::vector<IItem*> found;
+    if (text.trim().isEmpty()) {
+        return found;
+    }
+    for (const String& piece : dun::Util::split(text, ',')) {
+        found.push_back(findItem(piece, context, source));
+    }
+    return found;
+}
+
+IItem* IEntity::findItem(const String& text, const String& context, const char* source) {
+    const std::int32_t id = parseId(text, "Item ID was not a valid integer!", context, source);
+    IItem* item = map != nullptr ? map->getItem(id) : nullptr;
+    if (item == nullptr) {
+        dun::Util::throwException("Item ID does not exist! [itemID=" + dun::Util::toString(id) + "]" +
+                                      context,
+                                  source, __PRETTY_FUNCTION__, __LINE__);
+    }
+    return item;
+}
+
+std::vector<IEntity*> IEntity::readEntityIds(dun::Media::Config& config, const String& entry,
+                                             const String& key, const IdTexts& texts, bool spawnableOnly,
+                                             const char* source) {
+    const String context = entryContext(entry);
+    const String text = getStringOrThrow(config, entry, key, context);
+    std::vector<IEntity*> found;
+    if (text.trim().isEmpty()) {
+        return found;
+    }
+    for (const String& piece : dun::Util::split(text, ',')) {
+        IEntity* entity = findEntity(piece, texts, context, source);
+        if (!spawnableOnly || entity->spawnable) {
+            found.push_back(entity);
+        }
+    }
+    return found;
+}
+
+IEntity* IEntity::findEntity(const String& text, const IdTexts& texts, const String& context,
+                             const char* source) {
+    const std::int32_t id = parseId(text, texts.invalid, context, source);
+    IEntity* entity = map != nullptr ? map->getEntity(id) : nullptr;
+    if (entity == nullptr) {
+        dun::Util::throwException(texts.missing + (" " + String(texts.missingBracket)) +
+                                      dun::Util::toString(id) + "]" + context,
+                                  source, __PRETTY_FUNCTION__, __LINE__);
+    }
+    return entity;
+}
+
+bool IEntity::readFlag(dun::Media::Config& config, const String& entry, const String& key,
+                       const String& context) {
+    return getNumberOrThrow(config, entry, key, context) != 0.0f;
 }

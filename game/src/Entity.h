@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class DirectionalAnimators;
 class IEntity;
@@ -189,6 +190,41 @@ protected:
     // The sound named by an optional key, loaded from the map's package; null when the key is absent.
     SoundEmitter::Sound* readOptionalSound(dun::Media::Config& config, const String& entry, const String& key,
                                            String& soundName);
+
+    // The messages of an ID read from a configuration text: the first when the text is no integer (followed
+    // by "[ID=" and the text), the second when the map holds nothing under it (followed by the bracket
+    // and the ID).
+    struct IdTexts {
+        const char* invalid;
+        const char* missing;
+        const char* missingBracket;
+    };
+    // The IDs of a comma-separated list; an empty or blank text is an empty list. A piece that is no
+    // integer throws the IdTexts' first message. Failures name `source` (the caller's __FILE__) as
+    // their file, so a kind's messages come from the kind.
+    static std::vector<std::int32_t> parseIdList(const String& text, const char* invalid,
+                                                 const String& context, const char* source);
+    // One ID; the text is trimmed first.
+    static std::int32_t parseId(const String& text, const char* invalid, const String& context,
+                                const char* source);
+    // The required key as a list of group IDs ("Group ID was not a valid integer! [ID=").
+    std::vector<std::int32_t> readGroupIds(dun::Media::Config& config, const String& entry, const String& key,
+                                           const char* source);
+    // The required key as a list of item IDs, each looked up in the map's item table ("Item ID was not a
+    // valid integer! [ID=", "Item ID does not exist! [itemID=").
+    std::vector<IItem*> readItemIds(dun::Media::Config& config, const String& entry, const String& key,
+                                    const char* source);
+    // The item of one ID text with the item messages above.
+    IItem* findItem(const String& text, const String& context, const char* source);
+    // The required key as a list of entity IDs looked up in the map's entity table. With
+    // `spawnableOnly`, entities that may not be spawned or dropped are left out silently.
+    std::vector<IEntity*> readEntityIds(dun::Media::Config& config, const String& entry, const String& key,
+                                        const IdTexts& texts, bool spawnableOnly, const char* source);
+    // The entity of one ID text with those messages.
+    IEntity* findEntity(const String& text, const IdTexts& texts, const String& context, const char* source);
+    // A required number read as a flag: non-zero is true.
+    static bool readFlag(dun::Media::Config& config, const String& entry, const String& key,
+                         const String& context);
 };
 
 // Copies the base fields and the configured members of `source` into `target`, which must be of the

@@ -3,19 +3,37 @@
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
 
-// Saves the game when the player touches it.
+// Saves the game when the player has stood on it for its delay.
 class CheckpointEntity : public IEntity {
 public:
     CheckpointEntity();
 
-    // "skinConfig" with "skinIdle", when both are given.
+    // "checkpointDelay", "oneUse", optional "idleSound", "collideSound" and "savedSound", and "skinConfig"
+    // with "skinIdle" and "skinCollide" where given.
     void init(dun::Media::Config& config, const String& entry) override;
+    // Animates the idle or, while touched, the collide skin.
     void update(float dt) override;
     // 11 stops the sound; other types are ignored.
     void event(const EntityEvent& event) override;
+    // Nothing while not enabled.
     void render(DrawQueue& queue) override;
     void reset() override;
+    // A copy is not touched and has saved nothing; a spent one-use checkpoint stays spent.
     void copyFrom(const CheckpointEntity& source);
 
     DirectionalAnimators idle;
+    DirectionalAnimators collide;
+    String idleSound;
+    SoundEmitter::Sound* idleSoundAsset = nullptr;
+    String collideSound;
+    SoundEmitter::Sound* collideSoundAsset = nullptr;
+    String savedSound;
+    SoundEmitter::Sound* savedSoundAsset = nullptr;
+    float checkpointDelay = 0.0f;
+    float timer = 0.0f;
+    bool saved = false;
+    // The player stands on it this update.
+    bool colliding = false;
+    bool oneUse = false;
+    bool enabled = true;
 };

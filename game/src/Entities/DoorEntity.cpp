@@ -1,5 +1,7 @@
 #include "Entities/DoorEntity.h"
 
+#include "Managers/ConfigManager.h"
+
 DoorEntity::DoorEntity() : IEntity(DOOR) {
     touchable = true;
     canSee = true;
@@ -7,11 +9,36 @@ DoorEntity::DoorEntity() : IEntity(DOOR) {
 }
 
 void DoorEntity::init(dun::Media::Config& config, const String& entry) {
-    setOptionalSkins(config, entry, "skinClosedIdle", closedIdle);
+    const String context = entryContext(entry);
+    stayOpened = readFlag(config, entry, "stayOpened", context);
+    openDelay = getNumberOrThrow(config, entry, "openDelay", context);
+    openingTime = getNumberOrThrow(config, entry, "openingTime", context);
+    unlockingTime = getNumberOrThrow(config, entry, "unlockingTime", context);
+    lockingTime = getNumberOrThrow(config, entry, "lockingTime", context);
+    closeDelay = getNumberOrThrow(config, entry, "closeDelay", context);
+    unlockDelay = getNumberOrThrow(config, entry, "unlockDelay", context);
+    closingTime = getNumberOrThrow(config, entry, "closingTime", context);
+    const String key = getStringOrThrow(config, entry, "unlockItem", context);
+    unlockItem = key.trim().isEmpty() ? nullptr : findItem(key, context, __FILE__);
+    viewDistance = getNumberOrThrow(config, entry, "checkForItemRadius", context);
+    fieldOfView = 360.0f;
+    for (std::size_t i = 0; i < stateCount; ++i) {
+        sounds[i] = readOptionalSound(config, entry, soundKeys[i], soundNames[i]);
+    }
+    for (std::size_t i = 0; i < stateCount; ++i) {
+        setOptionalSkins(config, entry, skinKeys[i], stateAnimators[i]);
+    }
+    locked = unlockItem != nullptr;
+    state = nextState = locked ? LOCKED : CLOSED;
+    requested = false;
+    stateTimer = 0.0f;
+    baseName = name;
 }
 
 void DoorEntity::update(float dt) {
-    closedIdle.update(dt, getFacingSector());
+    if (state >= 0 && static_cast<std::size_t>(state) < stateCount) {
+        stateAnimators[static_cast<std::size_t>(state)].update(dt, getFacingSector());
+    }
 }
 
 void DoorEntity::event(const EntityEvent& event) {
@@ -21,7 +48,9 @@ void DoorEntity::event(const EntityEvent& event) {
 }
 
 void DoorEntity::render(DrawQueue& queue) {
-    closedIdle.render(queue, position);
+    if (state >= 0 && static_cast<std::size_t>(state) < stateCount) {
+        stateAnimators[static_cast<std::size_t>(state)].render(queue, position);
+    }
 }
 
 void DoorEntity::reset() {
@@ -30,8 +59,22 @@ void DoorEntity::reset() {
 
 void DoorEntity::copyFrom(const DoorEntity& source) {
     copyBase(source);
-    closedIdle = source.closedIdle;
+    stateAnimators = source.stateAnimators;
+    soundNames = source.soundNames;
+    sounds = source.sounds;
+    baseName = source.baseName;
+    stayOpened = source.stayOpened;
+    unlockItem = source.unlockItem;
+    openDelay = source.openDelay;
+    openingTime = source.openingTime;
+    unlockingTime = source.unlockingTime;
+    lockingTime = source.lockingTime;
+    closeDelay = source.closeDelay;
+    closingTime = source.closingTime;
+    unlockDelay = source.unlockDelay;
+    // A door once unlocked stays unlocked in its copies: a restored checkpoint must not lock it again.
     locked = source.locked;
-    state = locked ? LOCKED : CLOSED;
-    nextState = state;
+    state = nextState = locked ? LOCKED : CLOSED;
+    requested = false;
+    stateTimer = 0.0f;
 }

@@ -1,11 +1,18 @@
 #include "Entities/FogRevealerEntity.h"
 
+#include "Managers/ConfigManager.h"
+
 FogRevealerEntity::FogRevealerEntity() : IEntity(FOG_REVEALER) {
     silentToTouch = true;
     hiddenFromSight = true;
 }
 
-void FogRevealerEntity::init(dun::Media::Config&, const String&) {}
+void FogRevealerEntity::init(dun::Media::Config& config, const String& entry) {
+    const String context = entryContext(entry);
+    revealFogOfWar = readFlag(config, entry, "revealFogOfWar", context);
+    revealRevealOfWar = readFlag(config, entry, "revealRevealOfWar", context);
+    radius = getNumberOrThrow(config, entry, "radius", context);
+}
 
 void FogRevealerEntity::update(float) {}
 
@@ -19,4 +26,7 @@ void FogRevealerEntity::reset() {
 
 void FogRevealerEntity::copyFrom(const FogRevealerEntity& source) {
     copyBase(source);
+    radius = source.radius;
+    revealFogOfWar = source.revealFogOfWar;
+    revealRevealOfWar = source.revealRevealOfWar;
 }

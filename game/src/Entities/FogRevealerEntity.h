@@ -8,6 +8,7 @@ class FogRevealerEntity : public IEntity {
 public:
     FogRevealerEntity();
 
+    // "revealFogOfWar", "revealRevealOfWar" and "radius".
     void init(dun::Media::Config& config, const String& entry) override;
     void update(float dt) override;
     // Other types are ignored.
@@ -15,4 +16,9 @@ public:
     void render(DrawQueue& queue) override;
     void reset() override;
     void copyFrom(const FogRevealerEntity& source);
+
+    // In tiles.
+    float radius = 0.0f;
+    bool revealFogOfWar = false;
+    bool revealRevealOfWar = false;
 };

@@ -1,5 +1,12 @@
 #include "Entities/PortalEntity.h"
 
+#include "Managers/ConfigManager.h"
+#include "Map.h"
+#include "MapFloor.h"
+#include "utilities/Throw.h"
+
+#include <cmath>
+
 PortalEntity::PortalEntity() : IEntity(PORTAL) {
     touchable = true;
     hearsSilence = true;
@@ -8,11 +15,33 @@ PortalEntity::PortalEntity() : IEntity(PORTAL) {
 }
 
 void PortalEntity::init(dun::Media::Config& config, const String& entry) {
+    const String context = entryContext(entry);
+    const float floorNumber = getNumberOrThrow(config, entry, "targetFloor", context);
+    MapFloor* floor = nullptr;
+    // A number no floor ID can be is no floor; casting it would be undefined.
+    if (std::isfinite(floorNumber) && std::fabs(floorNumber) < 2147483520.0f) {
+        targetFloor = static_cast<std::int32_t>(floorNumber);
+        floor = map != nullptr ? map->findFloor(targetFloor) : nullptr;
+    }
+    if (floor == nullptr) {
+        DUN_THROW("Target floor does not exist! [floor=" + config[entry]["targetFloor"] + "]" + context);
+    }
+    const String target = getStringOrThrow(config, entry, "targetPosition", context);
+    targetPosition = dun::Util::Vec2f(target);
+    if (!floor->isInside(MapFloor::toCell(targetPosition[0]), MapFloor::toCell(targetPosition[1]))) {
+        DUN_THROW("Target destination is not a valid position on floor! [target=" + target + "]" + context);
+    }
+    oneUse = readFlag(config, entry, "oneUse", context);
+    warpGroups = readGroupIds(config, entry, "warpGroups", __FILE__);
+    idleSoundAsset = readOptionalSound(config, entry, "idleSound", idleSound);
+    useSoundAsset = readOptionalSound(config, entry, "useSound", useSound);
     setOptionalSkins(config, entry, "skinIdle", idle);
+    setOptionalSkins(config, entry, "skinDisabled", disabled);
+    enabled = true;
 }
 
 void PortalEntity::update(float dt) {
-    idle.update(dt, getFacingSector());
+    (enabled ? idle : disabled).update(dt, getFacingSector());
 }
 
 void PortalEntity::event(const EntityEvent& event) {
@@ -22,7 +51,7 @@ void PortalEntity::event(const EntityEvent& event) {
 }
 
 void PortalEntity::render(DrawQueue& queue) {
-    idle.render(queue, position);
+    (enabled ? idle : disabled).render(queue, position);
 }
 
 void PortalEntity::reset() {
@@ -31,5 +60,15 @@ void PortalEntity::reset() {
 
 void PortalEntity::copyFrom(const PortalEntity& source) {
     copyBase(source);
+    idleSound = source.idleSound;
+    idleSoundAsset = source.idleSoundAsset;
+    useSound = source.useSound;
+    useSoundAsset = source.useSoundAsset;
     idle = source.idle;
+    disabled = source.disabled;
+    targetFloor = source.targetFloor;
+    targetPosition = source.targetPosition;
+    oneUse = source.oneUse;
+    warpGroups = source.warpGroups;
+    enabled = source.enabled;
 }

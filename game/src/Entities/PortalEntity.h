@@ -3,19 +3,35 @@
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
 
-// Moves entities that touch it to a position on another floor.
+#include <cstdint>
+#include <vector>
+
+// Moves entities of its warp groups that touch it to a fixed position on a fixed floor.
 class PortalEntity : public IEntity {
 public:
     PortalEntity();
 
-    // "skinConfig" with "skinIdle", when both are given.
+    // "targetFloor" (a floor of the map), "targetPosition" (inside that floor), "oneUse", "warpGroups",
+    // optional "idleSound" and "useSound", and "skinConfig" with "skinIdle" and "skinDisabled" where given.
     void init(dun::Media::Config& config, const String& entry) override;
+    // Animates the idle or, while not enabled, the disabled skin.
     void update(float dt) override;
     // 11 stops the sound; other types are ignored.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;
+    // A spent one-use portal stays spent in its copies.
     void copyFrom(const PortalEntity& source);
 
+    String idleSound;
+    SoundEmitter::Sound* idleSoundAsset = nullptr;
+    String useSound;
+    SoundEmitter::Sound* useSoundAsset = nullptr;
     DirectionalAnimators idle;
+    DirectionalAnimators disabled;
+    std::int32_t targetFloor = 0;
+    dun::Util::Vec2f targetPosition{0.0f, 0.0f};
+    bool enabled = true;
+    bool oneUse = false;
+    std::vector<std::int32_t> warpGroups;
 };

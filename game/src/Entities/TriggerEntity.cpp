@@ -1,5 +1,7 @@
 #include "Entities/TriggerEntity.h"
 
+#include "Managers/ConfigManager.h"
+
 TriggerEntity::TriggerEntity() : IEntity(TRIGGER) {
     dynamic = true;
     touchable = true;
@@ -9,10 +11,33 @@ TriggerEntity::TriggerEntity() : IEntity(TRIGGER) {
 }
 
 void TriggerEntity::init(dun::Media::Config& config, const String& entry) {
+    const String context = entryContext(entry);
+    targets = readEntityIds(
+        config, entry, "targetEntities",
+        {"Target ID was not a valid integer!", "Entity target ID does not exist!", "[entityID="}, false,
+        __FILE__);
+    oneUse = readFlag(config, entry, "oneUse", context);
+    delay = getNumberOrThrow(config, entry, "delay", context);
+    triggerOnTouchGroups = readGroupIds(config, entry, "triggerOnTouchGroups", __FILE__);
+    parent = nullptr;
+    if (config.hasKey(entry, "parent")) {
+        parent = findEntity(
+            config[entry]["parent"],
+            {"Parent ID was not a valid integer!", "Entity parent ID does not exist!", "[entityID="}, context,
+            __FILE__);
+    }
+    triggerSoundAsset = readOptionalSound(config, entry, "triggerSound", triggerSound);
+    touchSoundAsset = readOptionalSound(config, entry, "touchSound", touchSound);
     setOptionalSkins(config, entry, "skinIdle", idle);
+    enabled = true;
+    pending = started = false;
+    timer = 0.0f;
 }
 
 void TriggerEntity::update(float dt) {
+    if (parent != nullptr) {
+        position = parent->position;
+    }
     idle.update(dt, getFacingSector());
 }
 
@@ -33,4 +58,17 @@ void TriggerEntity::reset() {
 void TriggerEntity::copyFrom(const TriggerEntity& source) {
     copyBase(source);
     idle = source.idle;
+    triggerSound = source.triggerSound;
+    triggerSoundAsset = source.triggerSoundAsset;
+    touchSound = source.touchSound;
+    touchSoundAsset = source.touchSoundAsset;
+    targets = source.targets;
+    oneUse = source.oneUse;
+    delay = source.delay;
+    parent = source.parent;
+    triggerOnTouchGroups = source.triggerOnTouchGroups;
+    // A spent one-use trigger must not fire again after a restored checkpoint.
+    enabled = source.enabled;
+    pending = started = false;
+    timer = 0.0f;
 }

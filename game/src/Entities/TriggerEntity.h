@@ -3,20 +3,43 @@
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
 
-// Fires its target entities when touched or when its parent fires it. The map, not the floor, updates
-// triggers.
+#include <cstdint>
+#include <vector>
+
+// Fires its target entities when an entity of its groups touches it or another trigger fires it, after
+// its delay. It may ride along with a parent entity. The map, not the floor, updates triggers.
 class TriggerEntity : public IEntity {
 public:
     TriggerEntity();
 
-    // "skinConfig" with "skinIdle", when both are given.
+    // "targetEntities", "oneUse", "delay", "triggerOnTouchGroups", optional "parent", optional
+    // "triggerSound" and "touchSound", and "skinConfig" with "skinIdle" where given.
     void init(dun::Media::Config& config, const String& entry) override;
+    // Follows its parent and animates.
     void update(float dt) override;
     // 11 stops the sound; other types are ignored.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;
+    // A copy has no firing under way; a spent one-use trigger stays spent.
     void copyFrom(const TriggerEntity& source);
 
     DirectionalAnimators idle;
+    String triggerSound;
+    SoundEmitter::Sound* triggerSoundAsset = nullptr;
+    String touchSound;
+    SoundEmitter::Sound* touchSoundAsset = nullptr;
+    // Sent event 4 in this order when the trigger fires.
+    std::vector<IEntity*> targets;
+    bool enabled = true;
+    bool oneUse = false;
+    float delay = 0.0f;
+    float timer = 0.0f;
+    // A firing is under way.
+    bool pending = false;
+    // The touch sound of this firing has played.
+    bool started = false;
+    // Whose position the trigger takes each update, or null.
+    IEntity* parent = nullptr;
+    std::vector<std::int32_t> triggerOnTouchGroups;
 };
