@@ -7,7 +7,8 @@ class KeyItem : public IItem {
 public:
     KeyItem() : IItem(KEY) {}
 
-    void init(dun::Media::Config&, const String&) override {}
-    void update(float) override {}
-    void event(const ItemEvent&) override {}
+    void init(dun::Media::Config& config, const String& entry) override;
+    void update(float dt) override;
+    void event(const ItemEvent& itemEvent) override;
+    void copyFrom(const KeyItem& source);
 };

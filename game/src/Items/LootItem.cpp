@@ -1,5 +1,9 @@
 #include "Items/LootItem.h"
 
+void LootItem::init(dun::Media::Config&, const String&) {}
+
+void LootItem::update(float) {}
+
 void LootItem::event(const ItemEvent& itemEvent) {
     if (itemEvent.item == nullptr || itemEvent.item->type != type) {
         return;
@@ -9,4 +13,8 @@ void LootItem::event(const ItemEvent& itemEvent) {
     } else if (itemEvent.type == 2) {
         --count;
     }
+}
+
+void LootItem::copyFrom(const LootItem& source) {
+    copyBase(source);
 }

@@ -7,8 +7,9 @@ class LootItem : public IItem {
 public:
     LootItem() : IItem(LOOT) { stackable = true; }
 
-    void init(dun::Media::Config&, const String&) override {}
-    void update(float) override {}
+    void init(dun::Media::Config& config, const String& entry) override;
+    void update(float dt) override;
     // A stack added (1) or removed (2) by an item of the same type changes the count by one.
     void event(const ItemEvent& itemEvent) override;
+    void copyFrom(const LootItem& source);
 };
