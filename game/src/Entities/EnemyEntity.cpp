@@ -62,12 +62,15 @@ bool hasDigit(const String& text) {
 }
 
 // Waypoints written '{ x, y }, { x, y }, ...': the text is cut after each closing brace and every piece
-// must hold two numbers. Blank rest after the last brace is no waypoint.
+// must hold two numbers. Blanks and commas between them, and after the last brace, are no waypoint.
 std::vector<Vec2f> wayPointList(const String& text, const String& context) {
     std::vector<String> pieces;
     std::uint32_t start = 0;
     for (std::uint32_t i = 0; i < text.getLength(); ++i) {
-        if (text[i] == '}') {
+        // The comma between two waypoints belongs to neither.
+        if (i == start && isBlank(text.substring(i, 1))) {
+            ++start;
+        } else if (text[i] == '}') {
             pieces.push_back(text.substring(start, i + 1 - start));
             start = i + 1;
         }
@@ -77,9 +80,6 @@ std::vector<Vec2f> wayPointList(const String& text, const String& context) {
     }
     std::vector<Vec2f> points;
     for (const String& piece : pieces) {
-        if (isBlank(piece)) {
-            continue;
-        }
         const auto numbers = dun::Util::split(piece, ',');
         const bool twoNumbers = numbers.size() == 2 && hasDigit(numbers[0]) && hasDigit(numbers[1]);
         try {
