@@ -2,8 +2,8 @@
 
 #include "Audio/DeviceContext.h"
 #include "Entities/DoorEntity.h"
-#include "Entities/EnemyEntity.h"
 #include "Entities/StaticEntity.h"
+#include "Entities/TriggerEntity.h"
 #include "Map.h"
 #include "Pipeline.h"
 #include "System/Window.h"
@@ -360,13 +360,16 @@ TEST_F(EntitySkinTest, StaticEntitiesNeedTheirSkinOtherKindsTakeItWhenGiven) {
     EXPECT_EQ(missing.rfind("Could not load a skin config!", 0), 0u) << missing;
     EXPECT_NE(missing.find("[map=Crypt][entity=pillar]"), std::string::npos) << missing;
 
-    EnemyEntity goblin;
-    goblin.map = map.get();
-    goblin.directions = 4;
-    goblin.init(bare, "pillar");
-    EXPECT_EQ(goblin.idle.count, 0);
-    goblin.init(skinned, "pillar");
-    EXPECT_EQ(goblin.idle.count, 4);
+    const std::string triggerKeys = "targetEntities =\noneUse = 0\ndelay = 0\ntriggerOnTouchGroups =\n";
+    TriggerEntity plate;
+    plate.map = map.get();
+    plate.directions = 4;
+    auto unskinned = section(triggerKeys);
+    plate.init(unskinned, "pillar");
+    EXPECT_EQ(plate.idle.count, 0);
+    auto withSkin = section(triggerKeys + "skinConfig = " + skinConfig + "\nskinIdle = idle\n");
+    plate.init(withSkin, "pillar");
+    EXPECT_EQ(plate.idle.count, 4);
 }
 
 TEST_F(EntitySkinTest, StaticEntityKeepsItsIdleSoundPlayingAndSilenceStopsIt) {

@@ -1,0 +1,71 @@
+#include "Entities/SpawnerEntity.h"
+
+#include "KindMap.h"
+#include "support/MapFixture.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+// Templates: a trap (2) and a text (3), which may not be spawned.
+const std::string registrations = "Nest = 1\nSpikes = 2\nNote = 3\n";
+const std::string spawnerSection = "[Nest]\ntype = spawner\n"
+                                   "oneUse = 1\n"
+                                   "spawnNextDelay = 500\n"
+                                   "spawnEntities = 2, 3, 2\n"
+                                   "spawnLocation = { 1.5, 2 }\n"
+                                   "[Spikes]\ntype = trap\n[Note]\ntype = text\n";
+
+} // namespace
+
+TEST(SpawnerEntity, ReadsTemplatesAndLocationAndCopiesItsGenerator) {
+    test::KindMap crypt(registrations, spawnerSection);
+    auto& nest = crypt.init<SpawnerEntity>("Nest");
+    IEntity* spikes = crypt.map.getEntity(2);
+    EXPECT_TRUE(nest.oneUse);
+    EXPECT_EQ(nest.spawnNextDelay, 500.0f);
+    EXPECT_EQ(nest.spawnEntities, (std::vector<IEntity*>{spikes, spikes})) << "the text is left out";
+    EXPECT_EQ(nest.spawnLocation, dun::Util::Vec2f(1.5f, 2.0f));
+    EXPECT_FALSE(nest.spawning || nest.done);
+    EXPECT_EQ(nest.spawnIndex, 0u);
+
+    nest.random.seed(99);
+    nest.random();
+    nest.done = true;
+    nest.spawning = true;
+    nest.spawnIndex = 1;
+    nest.timer = 30.0f;
+    SpawnerEntity copy;
+    copyEntity(copy, nest);
+    EXPECT_EQ(copy.spawnEntities, nest.spawnEntities);
+    EXPECT_EQ(copy.spawnLocation, nest.spawnLocation);
+    EXPECT_EQ(copy.spawnNextDelay, 500.0f);
+    EXPECT_TRUE(copy.oneUse);
+    EXPECT_TRUE(copy.done) << "a spent one-use spawner stays spent";
+    EXPECT_FALSE(copy.spawning);
+    EXPECT_EQ(copy.spawnIndex, 0u);
+    EXPECT_EQ(copy.timer, 0.0f);
+    EXPECT_EQ(copy.random(), nest.random()) << "the copy draws what the original would";
+}
+
+TEST(SpawnerEntity, Messages) {
+    const std::string spawner = "src/Entities/SpawnerEntity";
+    const std::string config = "src/Managers/ConfigManager";
+    const struct {
+        std::string from, to, source, message;
+    } cases[] = {
+        {"spawnEntities = 2, 3, 2", "spawnEntities = 2, rat", spawner,
+         "Entity ID was not a valid integer! [ID=rat][map=Crypt][entity=Nest]"},
+        {"spawnEntities = 2, 3, 2", "spawnEntities = 5", spawner,
+         "Entity ID does not exist! [itemID=5][map=Crypt][entity=Nest]"},
+        {"spawnNextDelay = 500", "", config,
+         "Could not find \"spawnNextDelay\" key in configuration! [section=Nest][map=Crypt][entity=Nest]"},
+        {"spawnLocation = { 1.5, 2 }", "", config,
+         "Could not find \"spawnLocation\" key in configuration! [section=Nest][map=Crypt][entity=Nest]"},
+    };
+    for (const auto& c : cases) {
+        test::KindMap crypt(registrations, test::replaceLine(spawnerSection, c.from, c.to));
+        EXPECT_EQ(crypt.initError("Nest", c.source), c.message) << c.to;
+    }
+}
