@@ -71,20 +71,7 @@ void WeaponItem::use(float direction) {
         return;
     }
     auto* attack = static_cast<AttackEntity*>(floor->spawnEntity(attackTemplate, owner->position, direction));
-    attack->creator = owner;
-    switch (attack->weaponType) {
-    case AttackEntity::MELEE:
-        attack->phase = AttackEntity::ATTACKING;
-        attack->stuckTo = owner;
-        break;
-    case AttackEntity::AREA:
-        attack->phase = attack->activateDelay == 0.0f ? AttackEntity::INACTIVE : AttackEntity::ACTIVE;
-        break;
-    default:
-        attack->phase = AttackEntity::INACTIVE;
-        break;
-    }
-    attack->nextPhase = attack->phase;
+    attack->start(owner);
     if (useSoundAsset != nullptr) {
         sound.setPositionHolder(&owner->position);
         sound.play(useSoundAsset);
