@@ -27,8 +27,7 @@ Map::~Map() {
         reportFailure(std::current_exception());
     }
     dropCheckpoint();
-    std::lock_guard guard(itemMutex);
-    items.clear();
+    clearItems();
 }
 
 void Map::clear() {
@@ -55,6 +54,8 @@ void Map::clear() {
         std::lock_guard guard(entityMutex);
         entities.clear();
     }
+    // Inventories pointed at the item copies; a map loaded again registers its items afresh.
+    clearItems();
     textures.clear();
     {
         std::lock_guard guard(tileMutex);

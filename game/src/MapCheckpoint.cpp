@@ -1,11 +1,24 @@
 #include "Application.h"
 #include "Entity.h"
+#include "Inventory.h"
 #include "Item.h"
 #include "Map.h"
 #include "MapFloor.h"
 #include "Pipeline.h"
 
 namespace {
+
+// An entity copy gives the item copies its inventory holds back to the map before it goes.
+void discard(std::unique_ptr<IEntity>& copy) {
+    if (copy != nullptr && copy->inventory != nullptr) {
+        copy->inventory->release();
+    }
+    copy.reset();
+}
+
+void discard(std::unique_ptr<IItem>& copy) {
+    copy.reset();
+}
 
 // Makes `copies` hold, under each ID of `originals`, a copy of the same kind that the copy function has
 // filled; copies of IDs no longer in `originals` go.
@@ -15,6 +28,7 @@ void copyTable(const Table& originals, Table& copies, Make make, Copy copy) {
         const auto original = originals.find(it->first);
         if (original == originals.end() || original->second == nullptr || it->second == nullptr ||
             original->second->type != it->second->type) {
+            discard(it->second);
             it = copies.erase(it);
         } else {
             ++it;
@@ -147,6 +161,9 @@ void Map::restoreCheckpoint() {
 void Map::dropCheckpoint() {
     checkpointSaved = false;
     checkpointFloors.clear();
+    for (auto& [id, copy] : checkpointEntities) {
+        discard(copy);
+    }
     checkpointEntities.clear();
     checkpointItems.clear();
 }

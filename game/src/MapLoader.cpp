@@ -95,6 +95,8 @@ void Map::loaderRoutine(const String& configAddress) {
         step(&Map::settingsFactory);
         step(&Map::tileFactory);
         step(&Map::floorFactory);
+        step(&Map::itemFactory);
+        step(&Map::entityFactory);
         // Saved before play starts, so the main thread never meets a half-made checkpoint or banner.
         saveCheckpoint();
         state = Playing;

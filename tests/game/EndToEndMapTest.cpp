@@ -60,7 +60,7 @@ TEST(EndToEndMap, AMapWithAWrongChecksumEndsWithTheChecksumMessage) {
     // A map maker's late edit after packing: the stored checksum no longer fits.
     const std::string text =
         test::replaceLine(test::withChecksum(test::plainMapText), "cameraScale = 1.5", "cameraScale = 2");
-    test::writeZip(dir.path() / "maps" / "Edited.dmap", {{"Map.txt", text}, {"ground.txt", "0 1\n1 0\n"}});
+    test::writeZip(dir.path() / "maps" / "Edited.dmap", test::plainMapPackage(text, "0 1\n1 0\n"));
     GameProcess game(dir, {"map=maps/Edited.dmap"});
     EXPECT_EQ(game.waitForExit(30s), 1) << game.standardError();
     EXPECT_EQ(game.standardError().rfind(

@@ -1,9 +1,12 @@
 #include "Application.h"
+#include "Entity.h"
 #include "Map.h"
 #include "MapFloor.h"
 #include "Pipeline.h"
 #include "System/KeyCode.h"
 #include "System/Window.h"
+#include "audio/ToneMp3.h"
+#include "support/AudioDevice.h"
 #include "support/MapFixture.h"
 #include "support/SkinFixture.h"
 #include "support/ZipWriter.h"
@@ -63,11 +66,18 @@ protected:
         takePendingWorkerException();
     }
 
-    void load(const std::string& fade) {
+    void load(const std::string& fade, const std::string& settings = "") {
         std::string text = replaceLine(test::plainMapText, "floorFadeTime = 0", "floorFadeTime = " + fade);
         text = replaceLine(text, "Ground = 0",
                            "Ground = 0\nCave = 1\n[Cave]\ndimensions = { 2, 2 }\nfloorBinary = ground.txt");
+        if (!settings.empty()) {
+            text = replaceLine(text, "randomizeSoundtrack = 1", "");
+            text = replaceLine(text, "soundtrackSize = 0", settings);
+        }
         folder = std::make_unique<test::MapFolder>(text);
+        for (const auto& [name, bytes] : files) {
+            folder->write(name, bytes);
+        }
         map = std::make_unique<Map>(failures.reporter());
         map->load(folder->address().c_str());
         const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -82,7 +92,20 @@ protected:
         map->update(time);
     }
 
+    // A static entity of the map standing on a floor, as the entity factory leaves one.
+    IEntity* place(std::int32_t floorId, const Vec2f& position, float health) {
+        IEntity* entity = map->addSpawnedEntity(IEntity::getEntityObject("static"));
+        entity->floor = floorId;
+        entity->position = position;
+        entity->health = health;
+        entity->currentFloor = &map->getFloor(floorId);
+        entity->currentFloor->addStaticEntity(entity);
+        return entity;
+    }
+
     test::FailureCatcher failures;
+    // Further files of the map folder.
+    std::vector<std::pair<std::string, std::string>> files;
     std::unique_ptr<test::MapFolder> folder;
     std::unique_ptr<Map> map;
 };
@@ -155,26 +178,202 @@ TEST_F(MapFlowTest, PauseScreen) {
 TEST_F(MapFlowTest, TheLoadingBarShowsTheShareOfStepsDone) {
     test::TempDir dir;
     const auto package = dir.path() / "Test.dmap";
-    test::writeZip(package,
-                   {{"Map.txt", test::withChecksum(test::plainMapText)}, {"ground.txt", "0 0\n0 0\n"}});
+    test::writeZip(package, test::plainMapPackage(test::withChecksum(test::plainMapText), "0 0\n0 0\n"));
     map = std::make_unique<Map>(failures.reporter());
     {
         // Held by the test, the package keeps the loader at its first step.
         const auto held = packageManager.lock();
         map->load((package.string() + ":").c_str());
-        frame();
-        EXPECT_EQ(map->getState(), Map::Loading);
-        EXPECT_EQ(map->getBarBackground().first, Vec2f(40.0f, 600.0f - 800.0f / 15.0f));
-        EXPECT_EQ(map->getBarBackground().second, Vec2f(720.0f, 5.0f));
-        EXPECT_EQ(map->getBarFill().first, map->getBarBackground().first);
-        EXPECT_EQ(map->getBarFill().second, Vec2f(0.0f, 5.0f));
+        // The bar runs across the window less a twentieth of its width at each end, a fifteenth of the
+        // width above the bottom.
+        for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1280, 1024}}) {
+            resolution = {width, height};
+            frame();
+            EXPECT_EQ(map->getState(), Map::Loading);
+            const auto w = static_cast<float>(width);
+            const auto h = static_cast<float>(height);
+            EXPECT_EQ(map->getBarBackground().first, Vec2f(w / 20.0f, h - w / 15.0f)) << width;
+            EXPECT_EQ(map->getBarBackground().second, Vec2f(w - w / 10.0f, 5.0f)) << width;
+            EXPECT_EQ(map->getBarFill().first, map->getBarBackground().first) << width;
+            EXPECT_EQ(map->getBarFill().second, Vec2f(0.0f, 5.0f)) << width;
+        }
+        resolution = {800, 600};
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (map->getState() != Map::Playing && std::chrono::steady_clock::now() < limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    // Finished but not yet joined: the bar is laid out from what was done.
+    // Finished but not yet joined: every step is done, so the bar is full.
     map->setState(Map::Loading);
     frame();
-    EXPECT_FLOAT_EQ(map->getBarFill().second.x(), 720.0f * 6.0f / 8.0f);
+    EXPECT_EQ(map->getLoadProgress(), map->getLoadTotal());
+    EXPECT_FLOAT_EQ(map->getBarFill().second.x(), 720.0f);
+}
+
+TEST_F(MapFlowTest, TheBannerShowsForOneAndAHalfSecondsAfterTheLoadAndAfterEverySave) {
+    load("0");
+    ASSERT_TRUE(map->isMessageVisible());
+    EXPECT_EQ(map->getMessage().text.toStdString(), "Checkpoint Saved");
+    frame({}, 1000.0f);
+    frame({}, 499.0f);
+    EXPECT_TRUE(map->isMessageVisible());
+    frame({}, 1.0f);
+    EXPECT_FALSE(map->isMessageVisible());
+    map->saveCheckpoint();
+    EXPECT_TRUE(map->isMessageVisible());
+    frame({}, 1499.0f);
+    EXPECT_TRUE(map->isMessageVisible());
+    frame({}, 1.0f);
+    EXPECT_FALSE(map->isMessageVisible());
+}
+
+TEST_F(MapFlowTest, ACheckpointGivesBackTheFloorsEntitiesAndPositionsOfItsSave) {
+    load("0");
+    frame();
+    IEntity* barrel = place(0, {0.5f, 0.5f}, 5.0f);
+    IEntity* pebble = place(0, {1.5f, 0.5f}, 1.0f);
+    MapFloor* before = map->getCurrentFloor();
+    before->getCell(0, 0).explored = true;
+    map->saveCheckpoint();
+
+    // The world moves on: the barrel is moved and hurt, the pebble is taken off its floor, the fog
+    // lifts elsewhere, a cell changes its tile and a clone appears.
+    barrel->position = {1.5f, 1.5f};
+    barrel->health = 1.0f;
+    before->queueRemoval(pebble);
+    frame();
+    ASSERT_FALSE(before->getEntities().contains(pebble));
+    before->getCell(0, 0).explored = false;
+    before->getCell(1, 0).explored = true;
+    ITile* const savedTile = before->getCell(1, 1).tile;
+    before->getCell(1, 1).tile = map->getTile(savedTile == map->getTile(0) ? 1 : 0);
+    IEntity* clone = before->spawnEntity(barrel, {1.5f, 0.5f}, 0.0f);
+
+    for (int restore = 0; restore < 2; ++restore) {
+        SCOPED_TRACE(restore);
+        map->restoreCheckpoint();
+        MapFloor* floor = map->getCurrentFloor();
+        ASSERT_EQ(floor, map->findFloor(0));
+        EXPECT_EQ(barrel->position, Vec2f(0.5f, 0.5f));
+        EXPECT_EQ(barrel->health, 5.0f);
+        EXPECT_EQ(barrel->currentFloor, floor);
+        EXPECT_TRUE(floor->getEntities().contains(pebble));
+        EXPECT_TRUE(floor->getStaticEntities().contains(pebble));
+        EXPECT_EQ(pebble->currentFloor, floor);
+        EXPECT_EQ(pebble->position, Vec2f(1.5f, 0.5f));
+        EXPECT_FALSE(floor->getEntities().contains(clone));
+        EXPECT_TRUE(floor->getCell(0, 0).explored);
+        EXPECT_FALSE(floor->getCell(1, 0).explored);
+        EXPECT_EQ(floor->getCell(1, 1).tile, savedTile);
+        EXPECT_EQ(map->getMessage().text.toStdString(), "Checkpoint Restored");
+        EXPECT_TRUE(map->isMessageVisible());
+        // Play goes on over the restored floor; the world changes again before the next restore.
+        frame();
+        barrel->position = {1.0f, 1.0f};
+        floor->getCell(0, 0).explored = false;
+    }
+}
+
+TEST_F(MapFlowTest, RestoringACheckpointTakenOnAnotherFloorReturnsThereWithoutAFade) {
+    load("500");
+    frame();
+    IEntity* player = map->getPlayer();
+    ASSERT_NE(player, nullptr);
+    // The player goes down to floor 1; the camera follows after the fade.
+    map->getCurrentFloor()->warpEntity(player, 1);
+    player->position = {1.5f, 1.5f};
+    frame({}, 300.0f);
+    frame({}, 300.0f);
+    frame();
+    ASSERT_EQ(map->getCurrentFloor(), map->findFloor(1));
+    ASSERT_EQ(application->getCameraTarget(), Vec2f(1.5f, 1.5f));
+    map->saveCheckpoint();
+
+    // And back up.
+    map->getCurrentFloor()->warpEntity(player, 0);
+    player->position = {0.5f, 0.5f};
+    frame({}, 300.0f);
+    frame({}, 300.0f);
+    frame();
+    ASSERT_EQ(map->getCurrentFloor(), map->findFloor(0));
+
+    map->restoreCheckpoint();
+    EXPECT_EQ(map->getCurrentFloor(), map->findFloor(1));
+    EXPECT_EQ(map->getCurrentFloorId(), 1);
+    EXPECT_EQ(application->getCurrentFloor(), 1);
+    EXPECT_EQ(application->getCameraTarget(), Vec2f(1.5f, 1.5f));
+    EXPECT_EQ(player->floor, 1);
+    EXPECT_EQ(player->currentFloor, map->findFloor(1));
+    EXPECT_TRUE(map->findFloor(1)->getEntities().contains(player));
+    EXPECT_FALSE(map->findFloor(0)->getEntities().contains(player));
+    frame();
+    EXPECT_EQ(map->getState(), Map::Playing);
+    EXPECT_EQ(map->getCurrentFloor(), map->findFloor(1));
+}
+
+TEST_F(MapFlowTest, DyingFadesToRedAndEscapeRestoresTheCheckpoint) {
+    load("0");
+    frame();
+    IEntity* barrel = place(0, {0.5f, 0.5f}, 5.0f);
+    map->saveCheckpoint();
+    barrel->position = {1.5f, 1.5f};
+
+    map->setState(Map::Dying);
+    frame({}, 750.0f);
+    EXPECT_EQ(map->getState(), Map::Dying);
+    EXPECT_FLOAT_EQ(map->getDeathTimer(), 750.0f);
+    EXPECT_FLOAT_EQ(map->getDeathRectangle().colour.w(), 0.25f);
+    EXPECT_EQ(map->getDeathRectangle().colour.x(), 1.0f);
+    EXPECT_EQ(map->getDeathRectangle().second, Vec2f(800.0f, 600.0f));
+    // The timer stops once the fade is complete; the tint stays at half.
+    frame({}, 1000.0f);
+    frame({}, 1000.0f);
+    EXPECT_FLOAT_EQ(map->getDeathTimer(), 1750.0f);
+    EXPECT_FLOAT_EQ(map->getDeathRectangle().colour.w(), 0.5f);
+    EXPECT_EQ(barrel->position, Vec2f(1.5f, 1.5f));
+
+    frame({escape()});
+    EXPECT_EQ(map->getState(), Map::Playing);
+    EXPECT_EQ(map->getDeathTimer(), 0.0f);
+    EXPECT_EQ(barrel->position, Vec2f(0.5f, 0.5f));
+    EXPECT_EQ(map->getMessage().text.toStdString(), "Checkpoint Restored");
+}
+
+TEST_F(MapFlowTest, TheSoundtrackPlaysInOrderAndASingleTrackRepeats) {
+    dun::Audio::DeviceContext::setProcessContext(test::openSilentDevice());
+    audioManager.init();
+    for (int i = 0; i < 3; ++i) {
+        const auto bytes = dun::Tools::makeToneMp3(440.0 + 110.0 * i, 0.05);
+        files.emplace_back("track" + std::to_string(i) + ".mp3", std::string(bytes.begin(), bytes.end()));
+    }
+    const auto playOrder = [&](const std::string& settings, std::size_t starts) {
+        load("0", settings);
+        std::vector<std::uint32_t> order;
+        const SoundEmitter::Sound* playing = nullptr;
+        bool ended = false;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (order.size() < starts && std::chrono::steady_clock::now() < limit) {
+            const auto& music = map->getMusic();
+            ended = music.hasFinished();
+            frame();
+            // A new playback: another track, or the same one again after it ended.
+            if (music.getSound() != nullptr && !music.hasFinished() &&
+                (music.getSound() != playing || ended)) {
+                order.push_back(map->getSoundtrackIndex());
+                playing = music.getSound();
+            }
+            audioManager.update({0.0f, 0.0f});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        map.reset();
+        return order;
+    };
+    EXPECT_EQ(playOrder("soundtrackSize = 3\nsoundtrack0 = track0.mp3\nsoundtrack1 = track1.mp3\n"
+                        "soundtrack2 = track2.mp3\nrandomizeSoundtrack = 0",
+                        5),
+              (std::vector<std::uint32_t>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(playOrder("soundtrackSize = 1\nsoundtrack0 = track1.mp3\nrandomizeSoundtrack = 0", 3),
+              (std::vector<std::uint32_t>{0, 0, 0}));
+    audioManager.clear();
+    dun::Audio::DeviceContext::setProcessContext(nullptr);
 }

@@ -78,31 +78,31 @@ void addArt(const test::MapFolder& folder) {
 
 } // namespace
 
-TEST(MapLoad, AFolderMapLoadsOnItsThreadAndPlays) {
+// The player's skins need the window's context for their textures.
+TEST_F(MapLoadWithWindow, AFolderMapLoadsOnItsThreadAndPlays) {
     test::FailureCatcher failures;
     const test::MapFolder folder;
     Map map(failures.reporter());
     map.load(folder.address().c_str());
     EXPECT_EQ(map.getAddress().toStdString(), folder.address() + "/");
     ASSERT_TRUE(playsWithin(map)) << failures.waitForFirstLine();
-    // Five steps, two tiles, one floor; items and entities have no factory yet.
-    EXPECT_EQ(map.getLoadTotal(), 5 + 2 + 1);
-    EXPECT_EQ(map.getLoadProgress(), 1 + 3 + 2);
+    // Five steps, two tiles, one floor, no items, one entity: all done.
+    EXPECT_EQ(map.getLoadTotal(), 5 + 2 + 1 + 1);
+    EXPECT_EQ(map.getLoadProgress(), map.getLoadTotal());
     EXPECT_EQ(map.getName().toStdString(), "Test");
     map.update(16.0f);
     ASSERT_NE(map.getCurrentFloor(), nullptr);
     EXPECT_EQ(map.getCurrentFloor(), map.findFloor(0));
     EXPECT_EQ(map.getState(), Map::Playing);
     EXPECT_EQ(worldScale, dun::Util::Vec2f(64.0f, 64.0f));
-    EXPECT_FALSE(failures.hasFailure());
+    EXPECT_FALSE(failures.hasFailure()) << failures.waitForFirstLine();
     worldScale = worldScaleInverse = {1.0f, 1.0f};
 }
 
 TEST(MapLoad, LoadingWhileALoadRunsIsRefused) {
     test::TempDir dir;
     const auto package = dir.path() / "Test.dmap";
-    test::writeZip(package,
-                   {{"Map.txt", test::withChecksum(test::plainMapText)}, {"ground.txt", "0 0\n0 0\n"}});
+    test::writeZip(package, test::plainMapPackage(test::withChecksum(test::plainMapText), "0 0\n0 0\n"));
     test::FailureCatcher failures;
     Map map(failures.reporter());
     {
@@ -125,8 +125,7 @@ TEST(MapLoad, LoadingWhileALoadRunsIsRefused) {
 TEST(MapLoad, AMapDestroyedWhileLoadingWaitsForItsLoader) {
     test::TempDir dir;
     const auto package = dir.path() / "Test.dmap";
-    test::writeZip(package,
-                   {{"Map.txt", test::withChecksum(test::plainMapText)}, {"ground.txt", "0 0\n0 0\n"}});
+    test::writeZip(package, test::plainMapPackage(test::withChecksum(test::plainMapText), "0 0\n0 0\n"));
     test::FailureCatcher failures;
     auto map = std::make_unique<Map>(failures.reporter());
     // Another thread holds the package a moment, so the loader is still waiting for it when the map goes.
@@ -192,7 +191,9 @@ TEST(MapLoad, ABareConfigurationFileTakesItsResourcesFromTheDefaultPackage) {
     // The layout is in the default package only, not beside the configuration.
     test::TempDir dir;
     const auto data = dir.path() / "data.dp";
-    test::writeZip(data, {{"ground.txt", "1 1\n1 1\n"}});
+    auto entries = test::plainMapFiles();
+    entries.emplace_back("ground.txt", "1 1\n1 1\n");
+    test::writeZip(data, entries);
     const auto defaultPackage = dataPackage;
     dataPackage = (data.string() + ":").c_str();
     const std::string configuration = dir.write("Bare.txt", test::withChecksum(test::plainMapText)).string();

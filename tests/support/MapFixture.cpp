@@ -23,6 +23,7 @@ const char* const plainMapText = "[Settings]\n"
                                  "deathFadeTime = 1500\n"
                                  "cameraScale = 1.5\n"
                                  "overlaySkinConfig = Overlay.txt\n"
+                                 "lifeSkin = life\n"
                                  "inventoryTextSize = 20\n"
                                  "inventoryIconDimensions = { 48, 40 }\n"
                                  "inventoryIconGap = { 8, 6 }\n"
@@ -41,7 +42,46 @@ const char* const plainMapText = "[Settings]\n"
                                  "dimensions = { 2, 2 }\n"
                                  "floorBinary = ground.txt\n"
                                  "[Items]\n"
-                                 "[Entities]\n";
+                                 "[Entities]\n"
+                                 "Hero = 0\n"
+                                 "[Hero]\n"
+                                 "type = player\n"
+                                 "floor = 0\n"
+                                 "position = { 0.5, 0.5 }\n"
+                                 "dimensions = { 0.5, 0.5 }\n"
+                                 "direction = 0\n"
+                                 "group = 0\n"
+                                 "seeInFog = 1\n"
+                                 "directions = 1\n"
+                                 "maxHeuristic = 10\n"
+                                 "viewDistance = 3\n"
+                                 "moveAcceleration = 20\n"
+                                 "turnAcceleration = 10\n"
+                                 "maxMoveSpeed = 3\n"
+                                 "maxTurnSpeed = 20\n"
+                                 "health = 100\n"
+                                 "inventory =\n"
+                                 "invincibilityTime = 1000\n"
+                                 "invincibilityFlickerTime = 100\n"
+                                 "dyingTime = 750\n"
+                                 "skinConfig = Actor.txt\n"
+                                 "skinIdle = idle\n"
+                                 "skinMove = move\n"
+                                 "skinDead = dead\n"
+                                 "skinDying = dying\n";
+
+std::vector<std::pair<std::string, std::string>> plainMapFiles() {
+    std::string actor = "[Skins]\nidle0 =\nmove0 =\ndead0 =\ndying0 =\n";
+    for (const char* skin : {"idle0", "move0", "dead0", "dying0"}) {
+        actor += std::string("[") + skin +
+                 "]\nframes = 1\nfps = 1\nsheetImage = actor.png\nframeDimensions = { 8, 8 }\n"
+                 "dimensions = { 8, 8 }\n";
+    }
+    return {{"Actor.txt", actor},
+            {"Overlay.txt", "[Skins]\nlife =\n[life]\nframes = 1\nfps = 0\nsheetImage = actor.png\n"
+                            "frameDimensions = { 8, 8 }\ndimensions = { 8, 8 }\n"},
+            {"actor.png", pngOfColour(8, 8, 200, 120, 40)}};
+}
 
 std::string replaceLine(const std::string& text, const std::string& from, const std::string& to) {
     const std::string line = from + "\n";
@@ -63,9 +103,20 @@ std::string withChecksum(const std::string& text) {
     return text.substr(0, start) + "checksum = " + checksum + text.substr(end);
 }
 
+std::vector<std::pair<std::string, std::string>> plainMapPackage(const std::string& mapText,
+                                                                 const std::string& ground) {
+    auto entries = plainMapFiles();
+    entries.emplace_back("Map.txt", mapText);
+    entries.emplace_back("ground.txt", ground);
+    return entries;
+}
+
 MapFolder::MapFolder(const std::string& mapText, const std::string& ground) {
     dir.write("Map.txt", withChecksum(mapText));
     dir.write("ground.txt", ground);
+    for (const auto& [name, bytes] : plainMapFiles()) {
+        dir.write(name, bytes);
+    }
 }
 
 void FailureCatcher::operator()(std::exception_ptr reported) {
