@@ -2,13 +2,19 @@
 
 #include "Entities/AttackEntity.h"
 #include "Entity.h"
+#include "Inventory.h"
 #include "Items/LootItem.h"
 #include "Items/WeaponItem.h"
 #include "Map.h"
+#include "MapFloor.h"
+#include "Pipeline.h"
+#include "System/Window.h"
 #include "support/FirstLine.h"
 #include "support/SkinFixture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 namespace {
@@ -192,4 +198,76 @@ TEST(Item, AWeaponNobodyHoldsCannotBeUsed) {
                   },
                   "[File=src/Items/WeaponItem"),
               message);
+}
+
+TEST(Item, AWeaponBuildsItsAttackAndEachUseSpawnsOneForItsHolder) {
+    test::TempDir folder;
+    running = true;
+    auto window = std::make_unique<dun::System::Window>(dun::Util::BasicString<char>("items"),
+                                                        dun::Util::Vec2i(64, 64));
+    Map map;
+    map.getTextures().createContexts(*window);
+    const std::string sheet = folder.write("sheet.png", test::pngOfColour(32, 16, 90, 90, 90)).string();
+    std::string list = "[Skins]\n";
+    std::string sections;
+    for (const char* phase : {"inactive", "active", "attacking"}) {
+        for (int i = 0; i < 4; ++i) {
+            const std::string skin = phase + std::to_string(i);
+            list += skin + " = 1\n";
+            sections += "[" + skin + "]\nframes = 2\nfps = 10\nloop = 1\nsheetImage = " + sheet +
+                        "\nsheetDimensions = { 2, 1 }\nframeDimensions = { 16, 16 }\n";
+        }
+    }
+    const std::string skins = folder.write("Skins.txt", list + sections).string();
+    auto config = test::configFrom(
+        "[Settings]\nname = Vault\n[Tiles]\n[Floors]\n[Entities]\nAda = 1\n[Ada]\ntype = player\n"
+        "[Items]\nSword = 3\n[Sword]\ntype = weapon\ninventoryName = Sword\nshowInInventory = 1\n"
+        "useAgroRadius = 6\nattackGroup = 2\nattackSeeInFog = 1\nattackDirections = 4\n"
+        "damage = 5\ntargetGroups = 1\nexpiryDelay = 100\nactivateDelay = 0\nattackingTime = 200\n"
+        "hitAgroRadius = 2\nsticky = 0\nweaponType = melee\nmeleeConeAngle = 90\nmeleeConeRadius = 1.5\n"
+        "skinConfig = " +
+        skins + "\nskinInactive = inactive\nskinActive = active\nskinAttacking = attacking\n");
+    map.populateManagers(config);
+    map.itemFactory(config);
+
+    auto* sword = static_cast<WeaponItem*>(map.getItem(3));
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->useAgroRadius, 6.0f);
+    EXPECT_TRUE(sword->useSound.isEmpty());
+    AttackEntity* swing = sword->attackTemplate;
+    ASSERT_NE(swing, nullptr);
+    EXPECT_EQ(str(swing->name), "[ATTACK] Sword");
+    EXPECT_EQ(swing->group, 2);
+    EXPECT_TRUE(swing->seeInFog);
+    EXPECT_EQ(swing->directions, 4);
+    EXPECT_EQ(swing->weaponType, AttackEntity::MELEE);
+    EXPECT_EQ(swing->attacking.count, 4);
+
+    MapFloor& floor = map.getFloor(0);
+    floor.create(0, {6, 6});
+    IEntity* ada = map.getEntity(1);
+    ada->position = {2.5f, 3.5f};
+    ada->currentFloor = &floor;
+    floor.addDynamicEntity(ada);
+    IItem* held = ada->inventory->addItem(sword);
+    auto* heldSword = static_cast<WeaponItem*>(held);
+    EXPECT_EQ(heldSword->attackTemplate, swing);
+
+    held->event({0, nullptr, 90.0f});
+    auto* spawned = static_cast<AttackEntity*>(map.getEntity(2));
+    ASSERT_NE(spawned, nullptr);
+    ASSERT_EQ(spawned->type, IEntity::ATTACK);
+    EXPECT_NE(spawned, swing);
+    EXPECT_TRUE(floor.getEntities().contains(spawned));
+    EXPECT_EQ(spawned->creator, ada);
+    EXPECT_EQ(spawned->phase, AttackEntity::ATTACKING);
+    EXPECT_EQ(spawned->stuckTo, ada);
+    EXPECT_EQ(spawned->direction, 90.0f);
+    EXPECT_EQ(spawned->position[0], 2.5f);
+    EXPECT_EQ(spawned->position[1], 3.5f);
+    // The template itself stays off every floor.
+    EXPECT_FALSE(floor.getEntities().contains(swing));
+
+    map.clear();
+    window.reset();
 }
