@@ -1,0 +1,122 @@
+#include "support/GameProcess.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using test::GameProcess;
+using test::Rgb;
+using test::Screenshot;
+
+namespace {
+
+// The world region of an 800 × 600 window: the middle, where the Cellar's floor lies around the camera.
+constexpr int worldX = 200, worldY = 150, worldW = 400, worldH = 300;
+// A part of the world region beside the pause buttons: the Cellar's walls to the right of the player.
+constexpr int sideX = 560, sideY = 180, sideW = 120, sideH = 80;
+
+// How many different colours the region shows: a drawn floor of stones, moss and walls shows many, a
+// cleared or faded screen one or two.
+std::size_t colourCount(const Screenshot& shot, int x, int y, int w, int h) {
+    std::set<std::uint32_t> colours;
+    for (int row = y; row < y + h; ++row) {
+        for (int column = x; column < x + w; ++column) {
+            const Rgb p = shot.at(column, row);
+            colours.insert(static_cast<std::uint32_t>(p.r) << 16 | static_cast<std::uint32_t>(p.g) << 8 |
+                           p.b);
+        }
+    }
+    return colours.size();
+}
+
+double brightness(const Screenshot& shot, int x, int y, int w, int h) {
+    double sum = 0.0;
+    for (int row = y; row < y + h; ++row) {
+        for (int column = x; column < x + w; ++column) {
+            const Rgb p = shot.at(column, row);
+            sum += p.r + p.g + p.b;
+        }
+    }
+    return sum / (3.0 * w * h);
+}
+
+bool lit(const Rgb& p) {
+    return p.r + p.g + p.b > 90;
+}
+
+// Playing: the world is drawn (many colours in its region) and the loading bar near the bottom is gone.
+bool showsWorld(const Screenshot& shot) {
+    // The bar's background is half-transparent white, its fill white.
+    const bool bar =
+        shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100 && p.b > 100; }) > 0.9;
+    return !bar && colourCount(shot, worldX, worldY, worldW, worldH) > 40;
+}
+
+// Paused: both buttons lit in the middle, the world around them dimmed to a fifth.
+bool showsPauseScreen(const Screenshot& shot, double worldBrightness) {
+    return shot.share(280, 266, 240, 48, lit) > 0.6 && shot.share(280, 350, 240, 48, lit) > 0.6 &&
+           brightness(shot, sideX, sideY, sideW, sideH) < worldBrightness * 0.5;
+}
+
+// Takes screenshots until one shows what is looked for, for at most the limit; the last one is kept.
+bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                   Screenshot& last, std::chrono::seconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        last = Screenshot::ofWindow(game);
+        if (last.width() >= 800 && last.height() >= 600 && shows(last)) {
+            return true;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(EndToEndCellar, TheCellarPlaysPausesAndResumes) {
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    test::TempDir dir;
+    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
+                               dir.path() / "dunmoor.dp");
+    std::filesystem::create_directories(dir.path() / "maps");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap",
+                               dir.path() / "maps" / "Cellar.dmap");
+
+    GameProcess game(dir, {"map=maps/Cellar.dmap"}, display.name());
+    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+    Screenshot shot = Screenshot::ofWindow(game);
+    ASSERT_TRUE(waitForScreen(game, showsWorld, shot)) << game.standardError();
+    const double worldBrightness = brightness(shot, sideX, sideY, sideW, sideH);
+    ASSERT_GT(worldBrightness, 5.0);
+
+    ASSERT_TRUE(game.pressKey("Escape"));
+    EXPECT_TRUE(waitForScreen(
+        game, [&](const Screenshot& s) { return showsPauseScreen(s, worldBrightness); }, shot, 10s))
+        << game.standardError();
+
+    ASSERT_TRUE(game.pressKey("Escape"));
+    EXPECT_TRUE(waitForScreen(
+        game,
+        [&](const Screenshot& s) {
+            return showsWorld(s) && brightness(s, sideX, sideY, sideW, sideH) > worldBrightness * 0.8;
+        },
+        shot, 10s))
+        << game.standardError();
+
+    ASSERT_TRUE(game.isRunning()) << game.standardError();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+}
