@@ -24,6 +24,8 @@ constexpr int generatedEntities = 2000;
 
 void ensureWindow() {
     running = true;
+    // The screens and the banner take their images and font from the data package.
+    dataPackage = DUN_RUNTIME_DIR "/dunmoor.dp:";
     if (window == nullptr) {
         window = std::make_unique<dun::System::Window>("map_load_bench", dun::Util::Vec2i(256, 256));
     }
