@@ -28,6 +28,8 @@ void ensureWindow() {
     dataPackage = DUN_RUNTIME_DIR "/dunmoor.dp:";
     if (window == nullptr) {
         window = std::make_unique<dun::System::Window>("map_load_bench", dun::Util::Vec2i(256, 256));
+        // The screen images load through the process-wide manager, in the window's shared contexts.
+        textureManager.createContexts(*window);
     }
 }
 
@@ -133,6 +135,7 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     packageManager.clear();
     textureManager.clear();
+    textureManager.deleteContexts();
     window.reset();
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / "dunmoor_map_load_bench");
     return 0;
