@@ -134,6 +134,8 @@ private:
     void reportFailure(std::exception_ptr failure);
     // The screen images come from the default package once a window exists to draw them.
     void requestScreenImages();
+    // The font of the checkpoint banner, rasterised once per map.
+    void requestBannerFont();
     // The play step by state; true when the world proceeds this frame.
     bool playStep(float frameTime);
     void switchFloor(float frameTime);

@@ -72,6 +72,15 @@ void Map::requestScreenImages() {
     loadingTexture = &textureManager[dataPackage + "images/loading.png"];
     resumeTexture = &textureManager[dataPackage + "images/resumeGame.png"];
     backTexture = &textureManager[dataPackage + "images/backToMenu.png"];
+}
+
+void Map::requestBannerFont() {
+    // Rasterising the banner's size takes a good second under a software renderer. The loader thread
+    // does it while the loading screen runs; this is the fallback for a map loaded without a window
+    // context of its own, so that the main thread never stalls mid-load.
+    if (window == nullptr || message.font != nullptr) {
+        return;
+    }
     message.font = &fontManager[dataPackage + "fonts/lucon.ttf"](40, mipmapTextures).getFont();
 }
 
@@ -85,7 +94,7 @@ void Map::updateBanner(float frameTime) {
     if (!messageVisible) {
         return;
     }
-    requestScreenImages();
+    requestBannerFont();
     messageTimer += frameTime;
     // The width is the one the overlay measured when it last drew the text.
     message.position = {screenSize().x() * 0.5f - message.width * 0.5f, message.height + 5.0f};

@@ -77,6 +77,9 @@ void Map::loaderRoutine(const String& configAddress) {
             }
         }
 
+        if (current) {
+            requestBannerFont();
+        }
         dun::Media::Config config;
         loadConfig(configAddress, config);
         for (const char* section : {"Tiles", "Floors", "Entities", "Items"}) {
