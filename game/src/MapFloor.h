@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <random>
 #include <unordered_map>
@@ -120,6 +121,20 @@ public:
     // passability 0 or below; `hit` is then the centre at which the box first touches that cell.
     bool boxMovementHits(const IEntity* entity, const dun::Util::Vec2f& destination,
                          dun::Util::Vec2f& hit) const;
+    // Marks every layer of the cells around the centre that the map's sight rule lets it see: `visible`
+    // when the map has fog of war, `explored` when it has reveal of war; otherwise nothing.
+    void revealFogOfWar(const dun::Util::Vec2f& centre, float radius);
+    void revealRevealOfWar(const dun::Util::Vec2f& centre, float radius);
+    // A* over the cells from start to goal: the cells of the route after the start, goal last, in
+    // `result` (emptied first); empty when there is none. Costs are tileCost for the entity (no cell above
+    // its maxHeuristic), or passability without one; diagonal steps never cut a corner.
+    void findPath(std::vector<dun::Util::Vec2i>& result, const IEntity* entity, const dun::Util::Vec2i& start,
+                  const dun::Util::Vec2i& goal);
+    // Waypoints for the route (as findPath gives it) walked from `origin`: each next waypoint is the
+    // farthest later cell whose centre a ray with the entity reaches unblocked from the current one; the
+    // cells in between are left out. Waypoints are cell coordinates as floats.
+    void straightenPath(std::deque<dun::Util::Vec2f>& result, const IEntity* entity,
+                        const dun::Util::Vec2f& origin, const std::vector<dun::Util::Vec2i>& route) const;
     // Event 8 to every alarm listener whose box meets the circle, at the position jittered by up to 2 on
     // each axis with the floor's generator.
     void alarm(IEntity* source, const dun::Util::Vec2f& position, float radius);
@@ -270,6 +285,33 @@ private:
                static_cast<std::size_t>(column);
     }
 
+    // The reveal of both layers; `explore` marks `explored`, otherwise `visible`.
+    void reveal(const dun::Util::Vec2f& centre, float radius, bool explore);
+    // Whether the viewer sees the target cell across open cells and through the first run of walls only.
+    bool seesTillLastWall(const dun::Util::Vec2f& from, const dun::Util::Vec2f& to) const;
+
+    // One cell of the path search. A node belongs to the current search only when its stamp is the
+    // search's generation, so the grid is not cleared between searches.
+    struct PathNode {
+        std::int64_t g = 0;
+        std::int64_t f = 0;
+        // The cell's cost, -1 until the search asks for it.
+        std::int32_t cost = -1;
+        std::uint32_t stamp = 0;
+        std::int32_t parent = -1;
+        // Place in the open heap while open.
+        std::int32_t heapIndex = -1;
+        bool open = false;
+        bool closed = false;
+    };
+    PathNode& pathNode(std::int32_t column, std::int32_t row);
+    // Whether the search may step on the cell, with its cost.
+    bool pathUsable(std::int32_t column, std::int32_t row, const IEntity* entity, std::int32_t& cost);
+    void pushOpen(std::int32_t index);
+    void raiseOpen(std::int32_t index);
+    std::int32_t popOpen();
+    bool openBefore(std::int32_t a, std::int32_t b) const;
+
     void renderCells(const dun::Util::Vec4f& view);
     void renderEntities(const dun::Util::Vec4f& view);
     void renderDebug(const dun::Util::Vec4f& view);
@@ -305,6 +347,10 @@ private:
     // kind's).
     std::vector<std::unique_ptr<MapCell>> copiedLayers;
 
+    // Scratch of the path search: a node per cell, sized on first use, and the open heap of node indices.
+    std::vector<PathNode> pathGrid;
+    std::vector<std::int32_t> pathHeap;
+    std::uint32_t pathGeneration = 0;
     mutable std::vector<const ITile*> tileKinds;
     mutable bool tileKindsStale = true;
     // Scratch of one update: the entities as they were when it began.

@@ -1,6 +1,7 @@
 #include "Entities/DoorEntity.h"
 #include "Entity.h"
 #include "MapFloor.h"
+#include "RayTraversal.h"
 #include "Tile.h"
 
 #include <algorithm>
@@ -11,61 +12,6 @@ using dun::Util::Vec2f;
 using dun::Util::Vec2i;
 
 namespace {
-
-// The floating remainder by 1; for the non-negative coordinates of a floor, without a library call.
-float fraction(float value) {
-    return value >= 0.0f ? value - std::floor(value) : std::fmod(value, 1.0f);
-}
-
-// The cell traversal of a segment (Amanatides-Woo without divisions), asking `blocks` about every cell
-// it enters, the start cell first. A tie between the two axes steps along y. The walk never steps along
-// an axis on which the segment has no extent, nor past the end cell's column or row, so it always
-// reaches the end cell unless a cell blocks; cells outside the floor are expected to block.
-template <typename Blocks>
-bool traverse(const Vec2f& from, const Vec2f& to, Blocks&& blocks, Vec2i& blockedCell) {
-    const int stepX = from[0] < to[0] ? 1 : -1;
-    const int stepY = from[1] < to[1] ? 1 : -1;
-    const float dx = std::fabs(to[0] - from[0]);
-    const float dy = std::fabs(to[1] - from[1]);
-    float fx = fraction(from[0]);
-    float fy = fraction(from[1]);
-    if (stepX == 1) {
-        fx = 1.0f - fx;
-    }
-    if (stepY == 1) {
-        fy = 1.0f - fy;
-    }
-    float tX = fx * dy;
-    float tY = fy * dx;
-    Vec2i cell(MapFloor::toCell(from[0]), MapFloor::toCell(from[1]));
-    const Vec2i end(MapFloor::toCell(to[0]), MapFloor::toCell(to[1]));
-    if (blocks(cell)) {
-        blockedCell = cell;
-        return true;
-    }
-    while (cell != end) {
-        bool alongX;
-        if (dx == 0.0f || cell[0] == end[0]) {
-            alongX = false;
-        } else if (dy == 0.0f || cell[1] == end[1]) {
-            alongX = true;
-        } else {
-            alongX = tY > tX;
-        }
-        if (alongX) {
-            cell[0] += stepX;
-            tX += dy;
-        } else {
-            cell[1] += stepY;
-            tY += dx;
-        }
-        if (blocks(cell)) {
-            blockedCell = cell;
-            return true;
-        }
-    }
-    return false;
-}
 
 // Where along the segment (0 to 1) it enters the cell's square; 0 when it starts inside.
 float entryParameter(const Vec2f& from, const Vec2f& to, const Vec2i& cell) {
@@ -146,7 +92,7 @@ bool MapFloor::castRay(const IEntity* entity, const Vec2f& from, const Vec2f& to
         const std::int32_t cost = tileCost(cell, entity);
         return cost <= 0 || (entity->maxHeuristic > 0 && cost >= entity->maxHeuristic);
     };
-    return traverse(from, to, blocks, blockedCell);
+    return traverseRay(from, to, blocks, blockedCell);
 }
 
 bool MapFloor::collideTiles(const IEntity* entity, const Vec2f& topLeft, const Vec2f& size, Vec2f& corner,
@@ -212,7 +158,7 @@ bool MapFloor::boxMovementHits(const IEntity* entity, const Vec2f& destination, 
     for (const Vec2f& corner : corners) {
         const Vec2f end = destination + (corner - entity->position);
         Vec2i cell;
-        if (traverse(corner, end, blocks, cell)) {
+        if (traverseRay(corner, end, blocks, cell)) {
             struck = true;
             first = std::min(first, entryParameter(corner, end, cell));
         }

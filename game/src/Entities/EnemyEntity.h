@@ -2,6 +2,7 @@
 
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
+#include "EntitySteering.h"
 #include "Inventory.h"
 
 #include <cstdint>
@@ -83,6 +84,8 @@ public:
     dun::Util::Vec2i previousTile{0, 0};
     float heading = 0.0f;
     std::deque<dun::Util::Vec2f> path;
+    // The corridor last tested by the steering, for the debug overlay.
+    EntitySteering::Corridor corridor;
 
     std::vector<dun::Util::Vec2f> wayPoints;
     std::uint32_t wayPointIndex = 0;

@@ -3,6 +3,7 @@
 #include "Animator.h"
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
+#include "EntitySteering.h"
 #include "Graphics/Shape.h"
 #include "Inventory.h"
 
@@ -68,6 +69,8 @@ public:
     float heading = 0.0f;
     // Waypoints, the next one in front; empty while walking straight.
     std::deque<dun::Util::Vec2f> path;
+    // The corridor last tested by the steering, for the debug overlay.
+    EntitySteering::Corridor corridor;
 
     // The move-with-mouse button is down.
     bool mouseHeld = false;
