@@ -1,5 +1,6 @@
 // One game frame per iteration: N scattered 8 × 8 sprites on the world canvas, in runs of 16 that share
-// one of four textures, and the four canvases composited to the window. Run under Xvfb.
+// one of four textures, and the four canvases composited to the window. The one-texture case is what the
+// interleaved frame should come close to when batched. Run under Xvfb.
 #include "Graphics/Canvas.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/Texture.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr int width = 800;
 constexpr int height = 600;
 
-void renderFrames(benchmark::State& state, Renderer::DrawPath path) {
+void renderFrames(benchmark::State& state, Renderer::DrawPath path, std::size_t textureCount = 4) {
     test::GlContext& gl = test::GlContext::get();
     const auto count = static_cast<std::size_t>(state.range(0));
 
@@ -37,7 +38,7 @@ void renderFrames(benchmark::State& state, Renderer::DrawPath path) {
     std::uniform_real_distribution<float> y(0.0f, height - 8.0f);
     std::vector<Sprite> sprites(count);
     for (std::size_t i = 0; i < count; ++i) {
-        sprites[i].texture = &textures[(i / 16) % textures.size()];
+        sprites[i].texture = &textures[(i / 16) % textureCount];
         sprites[i].position = {x(random), y(random)};
         sprites[i].size = {8.0f, 8.0f};
     }
@@ -73,8 +74,12 @@ void BM_RenderImmediate(benchmark::State& state) {
 void BM_RenderBatched(benchmark::State& state) {
     renderFrames(state, Renderer::DrawPath::Batched);
 }
+void BM_RenderBatchedOneTexture(benchmark::State& state) {
+    renderFrames(state, Renderer::DrawPath::Batched, 1);
+}
 
 } // namespace
 
 BENCHMARK(BM_RenderImmediate)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderBatched)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderBatchedOneTexture)->Arg(50000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,8 +5,16 @@
 
 #include <GL/glew.h>
 #include <algorithm>
+#include <atomic>
 
 namespace dun::Graphics {
+
+namespace {
+
+// Unique over every canvas of the process: a canvas made where another one was gets a serial of its own.
+std::atomic<std::uint64_t> nextImageSerial{1};
+
+} // namespace
 
 Canvas::~Canvas() {
     deleteFrameBuffer();
@@ -31,6 +39,7 @@ void Canvas::setResolution(const Util::Vector<int, 2>& newResolution) {
     }
     resolution = newResolution;
     deleteFrameBuffer();
+    imageSerial = nextImageSerial.fetch_add(1, std::memory_order_relaxed);
 
     GLuint texture = 0;
     glGenTextures(1, &texture);

@@ -67,6 +67,8 @@ public:
     const Util::Vector<int, 2>& getResolution() const { return resolution; }
     std::uint32_t getFrameBuffer() const { return frameBuffer; }
     std::uint32_t getColourTexture() const { return colourTexture; }
+    // Changes whenever a new framebuffer is made, so whoever remembers what it held can tell it is new.
+    std::uint64_t getImageSerial() const { return imageSerial; }
     const std::vector<Kind>& getKinds() const { return kinds; }
     const std::vector<const void*>& getItems() const { return items; }
     // The glyph sprites of a text added this frame, positioned relative to the text.
@@ -83,6 +85,7 @@ private:
     std::uint32_t colourTexture = 0;
     Util::Vector<int, 2> resolution{0, 0};
     std::uint32_t previousCount = 0;
+    std::uint64_t imageSerial = 0;
 };
 
 } // namespace dun::Graphics

@@ -62,6 +62,7 @@ Renderer::Renderer() {
 
 void Renderer::addCanvas(Canvas* canvas) {
     canvases.push_back(canvas);
+    memories.emplace_back();
 }
 
 void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int, 2>& windowSize) {
@@ -75,8 +76,13 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_DST_ALPHA);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
 
+    // A blank image is the clear colour, opaque black, everywhere. Composited onto a freshly cleared canvas
+    // it changes nothing (black under any tint, alpha stays 1), and a blank canvas that was blank last
+    // pass already holds it. So canvases with nothing on them and nothing under them cost nothing at idle.
     const Canvas* previous = nullptr;
-    for (const Canvas* canvas : canvases) {
+    bool previousBlank = true;
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        const Canvas* canvas = canvases[i];
         const Util::Vector<int, 2>& resolution = canvas->getResolution();
         if (canvas->getFrameBuffer() == 0 || canvas->getColourTexture() == 0 || resolution.x() <= 0 ||
             resolution.y() <= 0) {
@@ -88,8 +94,14 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
         if (canvas->getKinds().size() != canvas->getItems().size()) {
             DUN_THROW("Canvas batch alignment error!");
         }
-        drawCanvas(*canvas, previous);
+        const bool blank = canvas->getItems().empty() && previousBlank;
+        Memory& memory = memories[i];
+        if (!(blank && memory.blank && memory.imageSerial == canvas->getImageSerial())) {
+            drawCanvas(*canvas, previousBlank ? nullptr : previous);
+        }
+        memory = {canvas->getImageSerial(), blank};
         previous = canvas;
+        previousBlank = blank;
     }
 
     if (previous != nullptr) {

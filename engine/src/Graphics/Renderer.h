@@ -4,6 +4,7 @@
 #include "Graphics/ImmediateDrawer.h"
 #include "utilities/BasicVector.h"
 
+#include <cstdint>
 #include <vector>
 
 struct SDL_Window;
@@ -34,9 +35,17 @@ public:
     DrawPath getDrawPath() const { return drawPath; }
 
 private:
+    // What a canvas's framebuffer held after the last pass that reached it.
+    struct Memory {
+        std::uint64_t imageSerial = 0; // the framebuffer it was about; 0 before the first pass
+        bool blank = false;            // only the clear colour: nothing drawn, nothing composited into it
+    };
+
+    // `previous` is null when there is nothing worth compositing underneath.
     void drawCanvas(const Canvas& canvas, const Canvas* previous);
 
     std::vector<Canvas*> canvases;
+    std::vector<Memory> memories; // parallel to canvases
     DrawPath drawPath = DrawPath::Batched;
     ImmediateDrawer immediate;
     BatchDrawer batch;

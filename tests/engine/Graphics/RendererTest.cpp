@@ -547,3 +547,128 @@ TEST_F(RendererTest, BatchedAndImmediatePathsGiveIdenticalPixels) {
     }
     EXPECT_GT(coloured, 1000u);
 }
+
+TEST_F(RendererTest, AnEmptiedCanvasIsClearedOnceThenLeftAloneWithTheSamePixels) {
+    Canvas middle;
+    Canvas top;
+    prepare(middle);
+    prepare(top);
+    renderer.addCanvas(&middle);
+    renderer.addCanvas(&top);
+    Sprite square = plain({8, 8}, {16, 16}, {1, 0, 0, 1});
+    Sprite corner = plain({48, 48}, {8, 8}, {0, 0, 1, 1});
+    top.addSprite(&corner);
+    // Paints a canvas's framebuffer behind the renderer's back: a canvas it leaves alone keeps this.
+    const auto paint = [](const Canvas& target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.getFrameBuffer());
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    const auto windowAt = [](int x, int y) {
+        glReadBuffer(GL_BACK);
+        return test::readPixel(0, x, y, side);
+    };
+
+    middle.addSprite(&square);
+    render();
+    EXPECT_EQ(test::readPixel(top.getFrameBuffer(), 12, 12, side), red);
+
+    // Emptied: cleared once, so the square is gone everywhere.
+    middle.clear();
+    render();
+    EXPECT_EQ(test::readPixel(middle.getFrameBuffer(), 12, 12, side), black);
+    EXPECT_EQ(test::readPixel(top.getFrameBuffer(), 12, 12, side), black);
+
+    // Empty again with nothing under it: neither cleared nor composited, yet the frame is unchanged.
+    paint(canvas);
+    paint(middle);
+    render();
+    EXPECT_EQ(test::readPixel(middle.getFrameBuffer(), 12, 12, side), green);
+    EXPECT_EQ(test::readPixel(top.getFrameBuffer(), 12, 12, side), black);
+    EXPECT_EQ(test::readPixel(top.getFrameBuffer(), 50, 50, side), blue);
+    EXPECT_EQ(windowAt(12, 12), black);
+    EXPECT_EQ(windowAt(50, 50), blue);
+
+    // Something drawn underneath reaches the empty canvas again, and through it the top.
+    canvas.addSprite(&square);
+    render();
+    EXPECT_EQ(test::readPixel(middle.getFrameBuffer(), 12, 12, side), red);
+    EXPECT_EQ(test::readPixel(middle.getFrameBuffer(), 40, 40, side), black);
+    EXPECT_EQ(windowAt(12, 12), red);
+
+    // A new framebuffer holds nothing yet: an empty canvas given a new size is cleared.
+    canvas.clear();
+    render();
+    middle.setResolution({side / 2, side / 2});
+    middle.setResolution({side, side});
+    paint(canvas);
+    render();
+    EXPECT_EQ(test::readPixel(middle.getFrameBuffer(), 40, 40, side), black);
+    EXPECT_EQ(windowAt(12, 12), black);
+}
+
+TEST_F(RendererTest, InterleavedTexturesBatchWithTheSamePixelsAsImmediate) {
+    // Many textures, each coming back often, some with both filters, mipmapped or not, with a glyph
+    // (a coverage-only texture), plain quads and an empty texture mixed in.
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (int t = 0; t < 19; ++t) {
+        std::vector<std::uint8_t> pixels;
+        for (int i = 0; i < 4 * 4; ++i) {
+            pixels.insert(pixels.end(),
+                          {static_cast<std::uint8_t>(13 * t + 9 * i), static_cast<std::uint8_t>(200 - 11 * i),
+                           static_cast<std::uint8_t>(7 * t * i), static_cast<std::uint8_t>(120 + 8 * i)});
+        }
+        textures.push_back(std::make_unique<Texture>());
+        textures.back()->loadRGBA(pixels, {4, 4}, t % 3 == 0);
+    }
+    const Texture empty;
+    Font font;
+    font.loadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 11, false);
+    const Texture& glyph = font.getGlyph('g');
+
+    std::vector<Sprite> sprites(700);
+    for (std::size_t i = 0; i < sprites.size(); ++i) {
+        Sprite& sprite = sprites[i];
+        const float f = static_cast<float>(i);
+        sprite.position = {static_cast<float>((i * 29) % 60) - 2.0f + f / 11.0f,
+                           static_cast<float>((i * 41) % 58) - 1.5f};
+        sprite.size = {5.0f + static_cast<float>(i % 4), 6.0f - static_cast<float>(i % 3)};
+        // Interleaved one by one, in a pattern that keeps more textures in play than there are units.
+        const std::size_t pick = (i * 7 + i / 30) % 23;
+        sprite.texture = pick < 19    ? textures[pick].get()
+                         : pick == 19 ? &glyph
+                         : pick == 20 ? &empty
+                                      : nullptr;
+        sprite.linearFilter = (i / 3) % 4 != 0;
+        sprite.rotation = i % 5 == 0 ? f * 1.7f : 0.0f;
+        sprite.scale = i % 6 == 0 ? Vec2{1.5f, 0.75f} : Vec2{1, 1};
+        sprite.colour = {0.9f - f / 2000.0f, 0.4f + f / 1500.0f, 0.8f,
+                         i % 19 == 0 ? 0.0f : 0.5f + f / 1600.0f};
+        canvas.addSprite(&sprite);
+    }
+    Text text;
+    text.font = &font;
+    text.text = "batch 7";
+    text.position = {3, 50};
+    text.colour = {0.2f, 1, 0.6f, 0.85f};
+    canvas.addText(&text);
+    canvas.addSprite(&sprites[5]);
+
+    auto frame = [&](Renderer::DrawPath path) {
+        renderer.setDrawPath(path);
+        render();
+        return test::readPixels(canvas.getFrameBuffer(), side, side);
+    };
+    const auto batched = frame(Renderer::DrawPath::Batched);
+    const auto immediate = frame(Renderer::DrawPath::Immediate);
+    std::size_t differing = 0;
+    std::size_t coloured = 0;
+    for (std::size_t p = 0; p < batched.size(); ++p) {
+        differing += batched[p] == immediate[p] ? 0 : 1;
+        coloured += batched[p] == black ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(coloured, 3000u);
+}
