@@ -3,6 +3,8 @@
 #include "Item.h"
 #include "Managers/ConfigManager.h"
 #include "Map.h"
+#include "MapFloor.h"
+#include "Pipeline.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
@@ -106,11 +108,97 @@ DirectionalAnimators& PlayerEntity::stateAnimators() {
 }
 
 void PlayerEntity::update(float dt) {
+    layOutHud(dt);
+    state = nextState;
+    if (health <= 0.0f && invincibilityTimer <= 0.0f && state != DEAD) {
+        nextState = DYING;
+        hidden = false;
+        fieldOfView = 0.0f;
+        viewDistance = 0.0f;
+    } else {
+        if (invincibilityTimer > 0.0f) {
+            flickerTimer += dt;
+            // A zero period would never end the loop; such a player simply does not flicker.
+            while (invincibilityFlickerTime > 0.0f && flickerTimer >= invincibilityFlickerTime) {
+                flickerTimer -= invincibilityFlickerTime;
+                hidden = !hidden;
+            }
+        } else {
+            flickerTimer = 0.0f;
+            hidden = false;
+        }
+        invincibilityTimer = std::max(0.0f, invincibilityTimer - dt);
+        if (state != DYING && state != DEAD) {
+            processInput(dt);
+            EntitySteering::steer(*this, dt);
+        }
+    }
+    inventoryStore.update(dt);
+    if (currentFloor != nullptr) {
+        currentFloor->revealFogOfWar(position, viewDistance);
+        currentFloor->revealRevealOfWar(position, viewDistance);
+    }
+    runState(dt);
+}
+
+void PlayerEntity::runState(float dt) {
+    static const char* const labels[] = {"[IDLE] ", "[MOVING] ", "[DYING] ", "[DEAD] "};
+    if (state >= IDLE && state <= DEAD) {
+        name = labels[state] + baseName;
+    }
     stateAnimators().update(dt, getFacingSector());
+    switch (state) {
+    case IDLE:
+        keepSoundCurrent(idleSoundAsset);
+        break;
+    case MOVING:
+        keepSoundCurrent(moveSoundAsset);
+        break;
+    case DYING:
+        // Once, as the dying begins.
+        if (dyingTimer == 0.0f && dyingSoundAsset != nullptr) {
+            sound.play(dyingSoundAsset);
+        }
+        dyingTimer += dt;
+        if (dyingTimer >= dyingTime) {
+            dyingTimer = 0.0f;
+            nextState = DEAD;
+        }
+        break;
+    case DEAD:
+        keepSoundCurrent(deadSoundAsset);
+        if (map != nullptr) {
+            map->setState(Map::Dying);
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void PlayerEntity::event(const EntityEvent& event) {
     switch (event.type) {
+    case 3:
+        position = event.position;
+        if (currentFloor != nullptr) {
+            currentFloor->warpEntity(this, event.floorID);
+        }
+        updateBounds();
+        EntitySteering::stop(*this);
+        // A key held through the portal must be pressed again.
+        mouseHeld = false;
+        keyDown.fill(false);
+        break;
+    case 5:
+        if (health > 0.0f && invincibilityTimer <= 0.0f) {
+            health -= event.amount;
+            if (hurtSoundAsset != nullptr) {
+                sound.play(hurtSoundAsset);
+            }
+            // A fatal hit leaves no invincibility, so the dying starts with the next update.
+            invincibilityTimer = health > 0.0f ? invincibilityTime : 0.0f;
+        }
+        break;
     case 9:
         if (event.source != nullptr && inventoryStore.hasItem(event.itemID)) {
             EntityEvent answer;
@@ -136,9 +224,31 @@ void PlayerEntity::event(const EntityEvent& event) {
 }
 
 void PlayerEntity::render(DrawQueue& queue) {
+    const bool paused = map != nullptr && map->getState() == Map::Paused;
+    if (overlayCanvas != nullptr && !paused) {
+        if (inventoryOpen) {
+            overlayCanvas->addRectangle(&inventoryBackground);
+            for (IItem* item : inventoryStore.getItems()) {
+                if (item->showInInventory) {
+                    overlayCanvas->addSprite(&item->iconSprite);
+                    overlayCanvas->addRectangle(&item->frame);
+                    if (item->inventoryText.font != nullptr) {
+                        overlayCanvas->addText(&item->inventoryText);
+                    }
+                }
+            }
+        }
+        for (const dun::Graphics::Sprite* sprite : hudSprites) {
+            overlayCanvas->addSprite(sprite);
+        }
+        if (weapon != nullptr && weaponText.font != nullptr) {
+            overlayCanvas->addText(&weaponText);
+        }
+    }
     if (!hidden) {
         stateAnimators().render(queue, position);
     }
+    corridor.draw();
 }
 
 void PlayerEntity::reset() {

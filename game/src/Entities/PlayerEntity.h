@@ -4,17 +4,23 @@
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
 #include "EntitySteering.h"
+#include "Graphics/Canvas.h"
 #include "Graphics/Shape.h"
+#include "Graphics/Sprite.h"
+#include "Graphics/Text.h"
 #include "Inventory.h"
+#include "System/WindowEvent.h"
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
-// The character the user walks through the map: it carries an inventory with one equipped weapon, takes
-// hits with a spell of invincibility, reveals the fog around itself and draws the life gauge and the
-// inventory list. Its walking, fighting and display come with its own behaviour; here it stands, faces
-// and animates in its state.
+// The character the user walks through the map: it follows the keys and the held mouse button through
+// the shared steering, uses its weapon on a right click, zooms the camera with the wheel, carries an
+// inventory with one equipped weapon, takes hits with a spell of invincibility, reveals the fog around
+// itself, and draws the life gauge, the weapon's icon and, while the inventory key is held, the list.
+// It reads the frame's input events; when it has died, the map plays its death screen.
 class PlayerEntity : public IEntity {
 public:
     enum State : std::int32_t { IDLE = 0, MOVING = 1, DYING = 2, DEAD = 3 };
@@ -38,6 +44,12 @@ public:
 
     // The set drawn in the current state.
     DirectionalAnimators& stateAnimators();
+
+    // The map point under a window position, through the world canvas's camera.
+    static dun::Util::Vec2f cursorMapPoint(const dun::Util::Vec2f& windowPoint);
+    // Scales the canvas by `factor` (kept within the zoom limits) so that the canvas point under the
+    // window point stays under it.
+    static void zoomAbout(dun::Graphics::Canvas& canvas, const dun::Util::Vec2f& windowPoint, float factor);
 
     DirectionalAnimators moving;
     DirectionalAnimators idle;
@@ -99,4 +111,22 @@ public:
     dun::Graphics::Shape inventoryBackground;
     float inventoryScroll = 0.0f;
     bool inventoryOpen = false;
+    // The cursor in window pixels as the last mouse event left it.
+    dun::Util::Vec2f mousePosition{0.0f, 0.0f};
+    // The HUD's own drawables of the frame.
+    dun::Graphics::Sprite lifeSprite;
+    dun::Graphics::Sprite weaponIcon;
+    dun::Graphics::Text weaponText;
+
+private:
+    // The inventory rows, the gauge and the weapon icon for this frame; a left release over a weapon's
+    // row equips it.
+    void layOutHud(float dt);
+    // The frame's input events, then the target they ask for.
+    void processInput(float dt);
+    void handleEvent(const dun::System::WindowEvent& event);
+    // Runs the state's animation and sound and the dying and dead steps.
+    void runState(float dt);
+    // The sprites of the HUD for the overlay canvas, kept so the canvas can point at them.
+    std::vector<const dun::Graphics::Sprite*> hudSprites;
 };

@@ -1,0 +1,125 @@
+#include "Entities/PlayerEntity.h"
+#include "EntitySteering.h"
+#include "Isometric.h"
+#include "Item.h"
+#include "Map.h"
+#include "Pipeline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+using dun::System::WindowEvent;
+using dun::Util::Vec2f;
+
+namespace {
+
+constexpr float minimumZoom = 0.03f;
+constexpr float maximumZoom = 2.0f;
+
+} // namespace
+
+Vec2f PlayerEntity::cursorMapPoint(const Vec2f& windowPoint) {
+    const Vec2f canvasPoint = worldCanvas != nullptr ? worldCanvas->screenToCanvas(windowPoint) : windowPoint;
+    return inverseIsometricProjection(canvasPoint, worldScaleInverse);
+}
+
+void PlayerEntity::zoomAbout(dun::Graphics::Canvas& canvas, const Vec2f& windowPoint, float factor) {
+    const Vec2f before = canvas.screenToCanvas(windowPoint);
+    const float scale = std::clamp(canvas.view.scale.x() * factor, minimumZoom, maximumZoom);
+    canvas.view.scale = {scale, scale};
+    // The offset that puts the same canvas point under the window point again.
+    const Vec2f after = canvas.screenToCanvas(windowPoint);
+    canvas.view.offset += (after - before) * scale;
+}
+
+void PlayerEntity::handleEvent(const WindowEvent& event) {
+    if (event.type == WindowEvent::Mouse || event.type == WindowEvent::Wheel) {
+        mousePosition = Vec2f(event.position);
+    }
+    const bool isKey = event.type == WindowEvent::Key && event.key >= 0 &&
+                       static_cast<std::size_t>(event.key) < keyDown.size();
+    if (inventoryOpen) {
+        if (event.type == WindowEvent::Wheel) {
+            inventoryScroll += 40.0f * static_cast<float>(event.wheel);
+        } else if (isKey && event.key == keyCameraReset && !event.flag) {
+            inventoryScroll = 0.0f;
+        }
+        // The inventory key is still followed, or the list could never close.
+        if (isKey) {
+            keyDown[static_cast<std::size_t>(event.key)] = event.flag;
+        }
+        return;
+    }
+    if (event.type == WindowEvent::Mouse && event.button == WindowEvent::Left) {
+        mouseHeld = event.flag;
+    } else if (event.type == WindowEvent::Mouse && event.button == WindowEvent::Right && !event.flag) {
+        if (weapon != nullptr) {
+            const Vec2f point = cursorMapPoint(mousePosition);
+            IItem::ItemEvent use;
+            use.type = 0;
+            use.item = weapon;
+            use.direction = EntitySteering::compassAngle(point - position);
+            weapon->event(use);
+        }
+    } else if (event.type == WindowEvent::Wheel && worldCanvas != nullptr) {
+        for (std::int32_t notch = 0; notch < std::abs(event.wheel); ++notch) {
+            const float scale = worldCanvas->view.scale.x();
+            if (event.wheel > 0 && scale < maximumZoom) {
+                zoomAbout(*worldCanvas, mousePosition, 1.1f);
+            } else if (event.wheel < 0 && scale > minimumZoom) {
+                zoomAbout(*worldCanvas, mousePosition, 0.9f);
+            }
+        }
+    } else if (isKey) {
+        if (event.key == keyCameraReset && !event.flag && worldCanvas != nullptr && map != nullptr) {
+            const float scale = map->getSettings().cameraScale;
+            worldCanvas->view.scale = {scale, scale};
+        }
+        keyDown[static_cast<std::size_t>(event.key)] = event.flag;
+    }
+}
+
+void PlayerEntity::processInput(float dt) {
+    for (const WindowEvent& event : inputEvents) {
+        handleEvent(event);
+    }
+    const auto held = [this](std::int16_t key) {
+        return key >= 0 && static_cast<std::size_t>(key) < keyDown.size() &&
+               keyDown[static_cast<std::size_t>(key)];
+    };
+
+    if (inventoryOpen) {
+        EntitySteering::stop(*this);
+        if (mousePosition.y() < 100.0f) {
+            inventoryScroll += dt / 3.5f;
+        } else if (mousePosition.y() > static_cast<float>(windowDimensions.y()) - 100.0f) {
+            inventoryScroll -= dt / 3.5f;
+        }
+        inventoryOpen = held(keyInventory);
+        return;
+    }
+    if (mouseHeld && focused) {
+        const Vec2f point = cursorMapPoint(mousePosition);
+        const Vec2f away = point - position;
+        if (std::sqrt(away.x() * away.x() + away.y() * away.y()) >= dimensions.x()) {
+            EntitySteering::setTarget(*this, point);
+        }
+    } else {
+        EntitySteering::stop(*this);
+    }
+
+    const int dx = (held(keyMoveLeft) ? -1 : 0) + (held(keyMoveRight) ? 1 : 0);
+    const int dy = (held(keyMoveUp) ? -1 : 0) + (held(keyMoveDown) ? 1 : 0);
+    if ((dx != 0 || dy != 0) && path.empty()) {
+        const float step = dt / 1000.0f * maxMoveSpeed;
+        speed = step;
+        // The screen's up is the map's (+1, -1): the keys' compass angle turned back by 45 degrees.
+        const float theta =
+            EntitySteering::compassAngle(Vec2f(static_cast<float>(dx), static_cast<float>(dy)));
+        const double phi = (static_cast<double>(theta) + 45.0 - 90.0) * std::numbers::pi_v<double> / 180.0;
+        EntitySteering::setTarget(*this, targetPoint + Vec2f(static_cast<float>(std::cos(phi) * step),
+                                                             static_cast<float>(std::sin(phi) * step)));
+    }
+    inventoryOpen = held(keyInventory);
+}
