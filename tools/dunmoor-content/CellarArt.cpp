@@ -192,13 +192,15 @@ struct Pose {
     double stride = 0; // -1 .. 1, which foot is forward
     double sink = 0;   // 0 standing, 1 collapsed
     double lanternGlow = 1;
+    bool mirror = false; // facing to the left of the screen
+    bool away = false;   // walking into the screen: the hood's back, no face
 };
 
 // The wanderer: a hooded figure in a heather cloak carrying a lantern, feet at (cx, footY).
 void drawWanderer(cairo_t* cr, double cx, double footY, double scale, const Pose& pose) {
     cairo_save(cr);
     cairo_translate(cr, cx, footY);
-    cairo_scale(cr, scale, scale);
+    cairo_scale(cr, pose.mirror ? -scale : scale, scale);
 
     // Shadow on the ground, thrown down and to the right.
     cairo_save(cr);
@@ -273,18 +275,21 @@ void drawWanderer(cairo_t* cr, double cx, double footY, double scale, const Pose
     cairo_pattern_destroy(hood);
     Draw::setColour(cr, Palette::ink.withAlpha(0.85));
     cairo_stroke(cr);
-    cairo_save(cr);
-    cairo_translate(cr, 1, headY + 1.5);
-    cairo_scale(cr, 1, 0.8);
-    cairo_arc(cr, 0, 0, 4.5, 0, 2 * M_PI);
-    cairo_restore(cr);
-    Draw::setColour(cr, Palette::ink);
-    cairo_fill(cr);
-    if (pose.sink < 0.6) {
-        Draw::setColour(cr, Palette::amberLight);
-        cairo_rectangle(cr, -1.5, headY + 0.5, 1.2, 1.2);
-        cairo_rectangle(cr, 2.0, headY + 0.5, 1.2, 1.2);
+    // Walking away, the hood's back shows and no face.
+    if (!pose.away) {
+        cairo_save(cr);
+        cairo_translate(cr, 1, headY + 1.5);
+        cairo_scale(cr, 1, 0.8);
+        cairo_arc(cr, 0, 0, 4.5, 0, 2 * M_PI);
+        cairo_restore(cr);
+        Draw::setColour(cr, Palette::ink);
         cairo_fill(cr);
+        if (pose.sink < 0.6) {
+            Draw::setColour(cr, Palette::amberLight);
+            cairo_rectangle(cr, -1.5, headY + 0.5, 1.2, 1.2);
+            cairo_rectangle(cr, 2.0, headY + 0.5, 1.2, 1.2);
+            cairo_fill(cr);
+        }
     }
 
     // Lantern in the right hand.
@@ -313,14 +318,22 @@ void drawWanderer(cairo_t* cr, double cx, double footY, double scale, const Pose
     cairo_restore(cr);
 }
 
-// Player sheet rows: idle, move, dying, dead. Frame counts per row.
+// Player sheet: for each of the four facing sectors (0 away to the upper left, 1 away to the upper right,
+// 2 toward the lower right, 3 toward the lower left) four rows: idle, move, dying, dead.
+constexpr int playerDirections = 4;
+Pose facing(Pose pose, int direction) {
+    pose.away = direction < 2;
+    pose.mirror = direction == 0 || direction == 3;
+    return pose;
+}
+// Frame counts per row.
 constexpr int idleFrames = 4;
 constexpr int moveFrames = 8;
 constexpr int dyingFrames = 6;
 constexpr int playerColumns = 8;
 
 void drawPlayerSheet(const std::filesystem::path& path) {
-    Image image(playerColumns * playerWidth, 4 * playerHeight);
+    Image image(playerColumns * playerWidth, playerDirections * 4 * playerHeight);
     cairo_t* cr = image.context();
     auto cell = [&](int column, int row, const Pose& pose) {
         cairo_save(cr);
@@ -330,18 +343,22 @@ void drawPlayerSheet(const std::filesystem::path& path) {
                      pose);
         cairo_restore(cr);
     };
-    for (int i = 0; i < idleFrames; ++i) {
-        cell(i, 0, Pose{.bob = (i == 1 || i == 2) ? 1.0 : 0.0});
+    for (int d = 0; d < playerDirections; ++d) {
+        const int row = d * 4;
+        for (int i = 0; i < idleFrames; ++i) {
+            cell(i, row, facing(Pose{.bob = (i == 1 || i == 2) ? 1.0 : 0.0}, d));
+        }
+        for (int i = 0; i < moveFrames; ++i) {
+            const double phase = 2 * M_PI * i / moveFrames;
+            cell(i, row + 1,
+                 facing(Pose{.bob = std::abs(std::sin(phase)) * 2.0, .stride = std::cos(phase)}, d));
+        }
+        for (int i = 0; i < dyingFrames; ++i) {
+            const double t = (i + 1) / double(dyingFrames);
+            cell(i, row + 2, facing(Pose{.sink = t * 0.9, .lanternGlow = 1 - t}, d));
+        }
+        cell(0, row + 3, facing(Pose{.sink = 1.0, .lanternGlow = 0}, d));
     }
-    for (int i = 0; i < moveFrames; ++i) {
-        const double phase = 2 * M_PI * i / moveFrames;
-        cell(i, 1, Pose{.bob = std::abs(std::sin(phase)) * 2.0, .stride = std::cos(phase)});
-    }
-    for (int i = 0; i < dyingFrames; ++i) {
-        const double t = (i + 1) / double(dyingFrames);
-        cell(i, 2, Pose{.sink = t * 0.9, .lanternGlow = 1 - t});
-    }
-    cell(0, 3, Pose{.sink = 1.0, .lanternGlow = 0});
     image.save(path);
 }
 
@@ -553,24 +570,31 @@ std::string playerSkins() {
         int fps;
         int loop;
     };
-    const Row rows[] = {{"idle0", idleFrames, 4, 1},
-                        {"move0", moveFrames, 12, 1},
-                        {"dying0", dyingFrames, 8, 0},
-                        {"dead0", 1, 1, 0}};
+    const Row rows[] = {{"idle", idleFrames, 4, 1},
+                        {"move", moveFrames, 12, 1},
+                        {"dying", dyingFrames, 8, 0},
+                        {"dead", 1, 1, 0}};
     std::string text =
-        "; The wanderer, one facing direction. Sheet rows: idle, move, dying, dead.\n[Skins]\n";
-    for (const Row& row : rows) {
-        text += std::string(row.name) + " =\n";
+        "; The wanderer in four facing sectors (idle0 ... idle3). Sheet rows per sector: idle, "
+        "move, dying, dead.\n[Skins]\n";
+    for (int d = 0; d < playerDirections; ++d) {
+        for (const Row& row : rows) {
+            text += std::string(row.name) + std::to_string(d) + " =\n";
+        }
     }
-    for (int r = 0; r < 4; ++r) {
-        const Row& row = rows[r];
-        text += std::string("\n[") + row.name + "]\nframes = " + std::to_string(row.frames) +
-                "\nfps = " + std::to_string(row.fps) + "\nloop = " + std::to_string(row.loop) +
-                "\nsheetImage = images/player.png\nsheetPosition = " + vec(0, r * playerHeight) +
+    for (int d = 0; d < playerDirections; ++d) {
+        for (int r = 0; r < 4; ++r) {
+            const Row& row = rows[r];
+            text +=
+                std::string("\n[") + row.name + std::to_string(d) +
+                "]\nframes = " + std::to_string(row.frames) + "\nfps = " + std::to_string(row.fps) +
+                "\nloop = " + std::to_string(row.loop) +
+                "\nsheetImage = images/player.png\nsheetPosition = " + vec(0, (d * 4 + r) * playerHeight) +
                 "\nsheetDimensions = " + vec(row.frames, 1) +
                 "\nframeDimensions = " + vec(playerWidth, playerHeight) +
                 "\ndimensions = " + vec(playerWidth, playerHeight) +
                 "\nframePivot = " + vec(-playerWidth / 2.0, -playerFootY) + "\nframeSortDepth = 1\n";
+        }
     }
     return text;
 }
