@@ -4,6 +4,7 @@
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -81,9 +82,22 @@ bool waitForScreen(const GameProcess& game, const std::function<bool(const Scree
     return false;
 }
 
+// The share of the region's pixels that differ between two shots.
+double changedShare(const Screenshot& a, const Screenshot& b, int x, int y, int w, int h) {
+    int changed = 0;
+    for (int row = y; row < y + h; ++row) {
+        for (int column = x; column < x + w; ++column) {
+            const Rgb p = a.at(column, row);
+            const Rgb q = b.at(column, row);
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(changed) / (w * h);
+}
+
 } // namespace
 
-TEST(EndToEndCellar, TheCellarPlaysPausesAndResumes) {
+TEST(EndToEndCellar, TheCellarPlaysPausesResumesAndWalksByKey) {
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
     test::TempDir dir;
@@ -114,6 +128,17 @@ TEST(EndToEndCellar, TheCellarPlaysPausesAndResumes) {
         },
         shot, 10s))
         << game.standardError();
+
+    // Holding the right key walks the wanderer; the camera follows, so the floor slides under the view.
+    // The wanderer's own idle animation changes only a few pixels.
+    const Screenshot standing = shot;
+    ASSERT_TRUE(game.holdKey("d", true));
+    EXPECT_TRUE(waitForScreen(
+        game,
+        [&](const Screenshot& s) { return changedShare(standing, s, worldX, worldY, worldW, worldH) > 0.2; },
+        shot, 20s))
+        << game.standardError();
+    ASSERT_TRUE(game.holdKey("d", false));
 
     ASSERT_TRUE(game.isRunning()) << game.standardError();
     game.signal(SIGTERM);

@@ -159,4 +159,8 @@ bool GameProcess::pressKey(const std::string& key) const {
     return runOnDisplay("xdotool windowfocus --sync " + window + " key " + key);
 }
 
+bool GameProcess::holdKey(const std::string& key, bool down) const {
+    return runOnDisplay("xdotool windowfocus --sync " + window + (down ? " keydown " : " keyup ") + key);
+}
+
 } // namespace test

@@ -43,6 +43,8 @@ public:
     bool click(int x, int y) const;
     // Gives the window the keyboard focus, then presses and releases the key (an X keysym name).
     bool pressKey(const std::string& key) const;
+    // Presses (down) or releases the key in the game's window, for holding it.
+    bool holdKey(const std::string& key, bool down) const;
 
 private:
     std::filesystem::path folder;
