@@ -224,10 +224,13 @@ TEST(CellarMap, PackedWithItsChecksumAndEveryFileItNames) {
             continue;
         }
         ++players;
-        EXPECT_EQ(integer(config, section, "directions"), 1);
+        const int directions = integer(config, section, "directions");
+        EXPECT_TRUE(directions == 1 || directions == 4 || directions == 8) << directions;
         Config skins = map.config(value(config, section, "skinConfig"));
         for (const char* key : {"skinIdle", "skinMove", "skinDying", "skinDead"}) {
-            checkSkin(map, skins, value(config, section, key) + "0");
+            for (int facing = 0; facing < directions; ++facing) {
+                checkSkin(map, skins, value(config, section, key) + std::to_string(facing));
+            }
         }
     }
     EXPECT_EQ(players, 1);
