@@ -21,6 +21,11 @@ endif()
 if(DUN_BUILD_BENCH)
     find_package(benchmark QUIET)
     dun_require(benchmark_FOUND libbenchmark-dev "Google Benchmark")
+    # Boost.Graph's A* is the yardstick of the path-search benchmark; its headers are all it needs.
+    find_package(Boost CONFIG QUIET)
+    dun_require(Boost_FOUND libboost-graph-dev "Boost.Graph")
+    find_path(BOOST_GRAPH_INCLUDE_DIR boost/graph/astar_search.hpp HINTS ${Boost_INCLUDE_DIRS})
+    dun_require(BOOST_GRAPH_INCLUDE_DIR libboost-graph-dev "Boost.Graph")
 endif()
 
 find_package(SDL2 CONFIG QUIET)
