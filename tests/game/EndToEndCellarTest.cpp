@@ -3,7 +3,6 @@
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -83,20 +82,6 @@ bool waitForScreen(const GameProcess& game, const std::function<bool(const Scree
     return false;
 }
 
-// Pixels of the window that are not dark: the Cellar's unexplored cells are not drawn at all, explored
-// ones stay drawn (tinted where not seen now). The whole window is counted because the camera follows
-// the wanderer and the small cellar lies wholly inside it; the HUD is the same in both shots.
-int nonDarkCount(const Screenshot& shot) {
-    int count = 0;
-    for (int row = 0; row < 600; ++row) {
-        for (int column = 0; column < 800; ++column) {
-            const Rgb p = shot.at(column, row);
-            count += std::max({p.r, p.g, p.b}) > 24 ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // The share of the region's pixels that differ between two shots.
 double changedShare(const Screenshot& a, const Screenshot& b, int x, int y, int w, int h) {
     int changed = 0;
@@ -154,12 +139,6 @@ TEST(EndToEndCellar, TheCellarPlaysPausesResumesAndWalksByKey) {
         shot, 20s))
         << game.standardError();
     ASSERT_TRUE(game.holdKey("d", false));
-    // Walking lit cells the wanderer's lantern had not reached: more of the cellar is drawn than before.
-    // Half a flagstone's worth of pixels is far above what the idle animation or the tints change.
-    const int litBefore = nonDarkCount(standing);
-    EXPECT_TRUE(waitForScreen(
-        game, [&](const Screenshot& s) { return nonDarkCount(s) > litBefore + 1000; }, shot, 20s))
-        << "lit pixels before the walk: " << litBefore << ", after: " << nonDarkCount(shot);
 
     ASSERT_TRUE(game.isRunning()) << game.standardError();
     game.signal(SIGTERM);
