@@ -179,8 +179,9 @@ TEST_F(AttackEntityTest, StartingPhaseByWeaponType) {
         {AttackEntity::TRAP, 0.0f, AttackEntity::INACTIVE, false},
         {AttackEntity::MELEE, 0.0f, AttackEntity::ATTACKING, true},
         {AttackEntity::MELEE, 50.0f, AttackEntity::ATTACKING, true},
-        {AttackEntity::AREA, 0.0f, AttackEntity::INACTIVE, false},
-        {AttackEntity::AREA, 50.0f, AttackEntity::ACTIVE, false},
+        // An area waits out its activation delay inactive; without one it is live at once.
+        {AttackEntity::AREA, 0.0f, AttackEntity::ACTIVE, false},
+        {AttackEntity::AREA, 50.0f, AttackEntity::INACTIVE, false},
     };
     AttackEntity user;
     for (const Case& c : cases) {

@@ -1,10 +1,13 @@
 #include "Entities/AttackEntity.h"
 
+#include "EntitySteering.h"
 #include "Managers/ConfigManager.h"
 #include "Map.h"
+#include "MapFloor.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -72,6 +75,7 @@ void AttackEntity::init(dun::Media::Config& config, const String& entry) {
         // The key whose presence marks an area projectile is also the one its radius is read from.
         if (config.hasKey(entry, "projectileAoeRadius")) {
             viewDistance = getNumberOrThrow(config, entry, "projectileAoeRadius", context);
+            fieldOfView = 360.0f;
         }
         break;
     case MELEE:
@@ -80,6 +84,8 @@ void AttackEntity::init(dun::Media::Config& config, const String& entry) {
         break;
     case AREA:
         viewDistance = getNumberOrThrow(config, entry, "areaRadius", context);
+        // An area reaches all around itself.
+        fieldOfView = 360.0f;
         break;
     case TRAP:
         dimensions = dun::Util::Vec2f(getStringOrThrow(config, entry, "trapDimensions", context));
@@ -110,7 +116,8 @@ void AttackEntity::start(IEntity* user) {
         stuckTo = user;
         break;
     case AREA:
-        phase = activateDelay == 0.0f ? INACTIVE : ACTIVE;
+        // A delay is waited out inactive; without one the area is live at once.
+        phase = activateDelay > 0.0f ? INACTIVE : ACTIVE;
         break;
     default:
         phase = INACTIVE;
@@ -131,12 +138,130 @@ DirectionalAnimators& AttackEntity::phaseAnimators() {
 }
 
 void AttackEntity::update(float dt) {
+    phaseTimer += dt;
+    if (nextPhase != phase && phase != ATTACKING) {
+        phase = nextPhase;
+        phaseTimer = 0.0f;
+    }
+    if (stuckTo != nullptr) {
+        position = stuckTo->position - stickOffset;
+    }
+    if (weaponType == PROJECTILE && phase != ATTACKING && stuckTo == nullptr &&
+        !(sticky && phase == ACTIVE)) {
+        fly(dt);
+    }
+    if (weaponType == MELEE && attackingTime > 0.0f && creator != nullptr) {
+        direction = creator->direction;
+    }
+
+    switch (phase) {
+    case INACTIVE:
+        name = "[INACTIVE] " + baseName;
+        keepSoundCurrent(inactiveSoundAsset);
+        if (phaseTimer >= activateDelay && !(weaponType == PROJECTILE && sticky)) {
+            phaseTimer -= activateDelay;
+            nextPhase = ACTIVE;
+        }
+        break;
+    case ACTIVE:
+        name = "[ACTIVE] " + baseName;
+        keepSoundCurrent(activeSoundAsset);
+        if (phaseTimer >= expiryDelay) {
+            phaseTimer -= expiryDelay;
+            if (weaponType != TRAP) {
+                nextPhase = ATTACKING;
+            }
+        }
+        break;
+    case ATTACKING:
+        name = "[ATTACKING] " + baseName;
+        if (attackingSoundAsset != nullptr && sound.getSound() != attackingSoundAsset) {
+            sound.play(attackingSoundAsset);
+        }
+        // A never-expiring trap stays armed, unless it is good for one use only.
+        if (phaseTimer >= attackingTime && currentFloor != nullptr &&
+            !(weaponType == TRAP && trapNeverExpire && !trapOneUse)) {
+            currentFloor->queueRemoval(this);
+        }
+        break;
+    default:
+        break;
+    }
     phaseAnimators().update(dt, getFacingSector());
+}
+
+void AttackEntity::fly(float dt) {
+    const dun::Util::Vec2f destination =
+        position + EntitySteering::compassStep(direction, dt / 1000.0f * projectileVelocity);
+    if (currentFloor == nullptr) {
+        position = destination;
+        return;
+    }
+    updateBounds();
+    dun::Util::Vec2f hit;
+    if (currentFloor->boxMovementHits(this, destination, hit)) {
+        // Flush against the wall: the box stops where it first touches it.
+        position = hit;
+        nextPhase = sticky ? ACTIVE : ATTACKING;
+    } else {
+        position = destination;
+    }
+}
+
+bool AttackEntity::isTarget(const IEntity* entity) const {
+    return entity != nullptr && entity != creator &&
+           std::find(targetGroups.begin(), targetGroups.end(), entity->group) != targetGroups.end();
+}
+
+void AttackEntity::hurt(IEntity* victim, float amount) {
+    EntityEvent hit;
+    hit.type = 5;
+    hit.source = this;
+    hit.amount = amount;
+    victim->event(hit);
 }
 
 void AttackEntity::event(const EntityEvent& event) {
     if (event.type == 11) {
         sound.stop();
+        return;
+    }
+    if ((event.type != 1 && event.type != 2) || !isTarget(event.source)) {
+        return;
+    }
+    IEntity* other = event.source;
+    switch (weaponType) {
+    case PROJECTILE:
+        if (event.type == 1) {
+            if (!sticky) {
+                nextPhase = ATTACKING;
+            } else if (phase != ATTACKING && nextPhase != ATTACKING) {
+                nextPhase = ACTIVE;
+            }
+            if (sticky && stuckTo == nullptr) {
+                stuckTo = other;
+                stickOffset = other->position - position;
+                hurt(other, stickyDamage);
+            }
+        }
+        if (phase == ATTACKING || nextPhase == ATTACKING) {
+            hurt(other, damage);
+        }
+        break;
+    case MELEE:
+    case AREA:
+        if (event.type == 2 && phase == ATTACKING) {
+            hurt(other, damage);
+        }
+        break;
+    case TRAP:
+        if (event.type == 1 && phase != ACTIVE) {
+            nextPhase = ATTACKING;
+            hurt(other, damage);
+        }
+        break;
+    default:
+        break;
     }
 }
 

@@ -20,9 +20,12 @@ public:
     // the weapon type and its own keys, stickiness, the optional phase sounds and the three phase skins.
     // Messages end with "[map=...][item=<entry>]", the weapon's section being the one at fault.
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the current phase at the facing sector.
+    // Runs the phases: inactive until the activation delay, active until the expiry delay, attacking for
+    // the attacking time, then off the floor. A projectile flies until it meets a wall or a target, a
+    // stuck attack rides what it stuck to, a melee swing turns with its user.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // Touches and sightings of entities of the target groups (never the creator) deal damage as the kind
+    // deals it; 11 stops the sound.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;
@@ -30,8 +33,9 @@ public:
     void copyFrom(const AttackEntity& source);
 
     // Called by the weapon on a fresh copy it has put on the floor: the user becomes the creator and the
-    // copy takes its starting phase. Projectiles and traps start inactive; an area starts inactive when
-    // it has no activation delay and active otherwise; a melee swing starts attacking, held to its user.
+    // copy takes its starting phase. Projectiles and traps start inactive; an area with an activation
+    // delay starts inactive and waits it out, one without starts active; a melee swing starts attacking,
+    // held to its user.
     void start(IEntity* user);
     // The set drawn in the current phase.
     DirectionalAnimators& phaseAnimators();
@@ -69,4 +73,11 @@ public:
     float projectileVelocity = 0.0f;
     bool trapNeverExpire = false;
     bool trapOneUse = false;
+
+private:
+    // One step of flight along the facing; a wall in the way stops the box flush against it.
+    void fly(float dt);
+    bool isTarget(const IEntity* entity) const;
+    // Event 5 from this attack.
+    void hurt(IEntity* victim, float amount);
 };

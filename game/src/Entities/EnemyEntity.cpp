@@ -1,8 +1,10 @@
 #include "Entities/EnemyEntity.h"
 
+#include "Entities/AttackEntity.h"
 #include "Item.h"
 #include "Managers/ConfigManager.h"
 #include "Map.h"
+#include "MapFloor.h"
 #include "Pipeline.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
@@ -200,11 +202,222 @@ DirectionalAnimators& EnemyEntity::stateAnimators() {
 }
 
 void EnemyEntity::update(float dt) {
+    if (state != nextState) {
+        state = nextState;
+        if (state == DEAD && deadSoundAsset != nullptr) {
+            sound.playLooped(deadSoundAsset);
+        }
+    }
+    if (health > 0.0f) {
+        behave(dt);
+        EntitySteering::steer(*this, dt);
+    } else if (state != DEAD) {
+        nextState = DYING;
+        nextBehaviour = NONE;
+        behaviour = NONE;
+        fieldOfView = 0.0f;
+        viewDistance = 0.0f;
+    }
+    inventoryStore.update(dt);
+
+    switch (state) {
+    case IDLE:
+        keepSoundCurrent(idleSoundAsset);
+        break;
+    case MOVING:
+        keepSoundCurrent(moveSoundAsset);
+        break;
+    case DYING:
+        name = "[DYING] " + baseName;
+        // Once, as the dying begins; protected, so the last hurt sound cannot cut it short.
+        if (dyingTimer == 0.0f && dyingSoundAsset != nullptr) {
+            sound.play(dyingSoundAsset, true);
+        }
+        dyingTimer += dt;
+        if (dyingTimer >= dyingTime) {
+            dyingTimer = 0.0f;
+            nextState = DEAD;
+        }
+        break;
+    case DEAD:
+        name = "[DEAD] " + baseName;
+        keepSoundCurrent(deadSoundAsset);
+        break;
+    default:
+        break;
+    }
     stateAnimators().update(dt, getFacingSector());
+}
+
+bool EnemyEntity::isTargetGroup(const IEntity* entity) const {
+    return entity != nullptr &&
+           std::find(targetGroups.begin(), targetGroups.end(), entity->group) != targetGroups.end();
+}
+
+float EnemyEntity::uniformFraction() {
+    return static_cast<float>(static_cast<double>(random()) / 4294967296.0);
+}
+
+std::int32_t EnemyEntity::uniformInteger(std::int32_t last) {
+    return std::uniform_int_distribution<std::int32_t>(0, std::max(last, 0))(random);
+}
+
+void EnemyEntity::behave(float dt) {
+    behaviour = nextBehaviour;
+    if (behaviour == ROAM) {
+        target = nullptr;
+        if (floor != homeFloor || randomRoam) {
+            name = "[RANDOM ROAM] " + baseName;
+            if (position == targetPoint || path.empty()) {
+                const dun::Util::Vec2i size =
+                    currentFloor != nullptr ? currentFloor->getDimensions() : dun::Util::Vec2i(0, 0);
+                const float x = static_cast<float>(uniformInteger(size[0] - 1)) + uniformFraction();
+                const float y = static_cast<float>(uniformInteger(size[1] - 1)) + uniformFraction();
+                EntitySteering::setTarget(*this, Vec2f(x, y));
+            }
+        } else {
+            name = "[ROAMING] " + baseName;
+            if (position == targetPoint && !wayPoints.empty()) {
+                wayPointTimer += dt;
+                if (wayPointTimer >= wayPointDelay) {
+                    wayPointTimer -= wayPointDelay;
+                    const auto count = static_cast<std::int32_t>(wayPoints.size());
+                    const std::int32_t next =
+                        randomizeWayPoints ? uniformInteger(count - 1)
+                                           : static_cast<std::int32_t>(wayPointIndex % wayPoints.size());
+                    if (!randomizeWayPoints) {
+                        ++wayPointIndex;
+                    }
+                    EntitySteering::setTarget(*this, wayPoints[static_cast<std::size_t>(next)]);
+                }
+            }
+        }
+    } else if (behaviour == AGRO) {
+        name = "[AGRO] " + baseName;
+        if (target != nullptr) {
+            const Vec2f away = target->position - position;
+            const float distance = std::sqrt(away[0] * away[0] + away[1] * away[1]);
+            if (distance > viewDistance || target->health <= 0.0f) {
+                calmDown();
+            } else {
+                EntitySteering::setTarget(*this, target->position);
+                applySet(agro);
+                attackTimer += dt;
+                if (attackTimer >= attackDelay) {
+                    attackTimer -= attackDelay;
+                    attack();
+                }
+            }
+        } else if (position == targetPoint) {
+            calmDown();
+        }
+    }
+}
+
+void EnemyEntity::attack() {
+    if (weapon != nullptr && weapon->owner != this) {
+        weapon = nullptr;
+    }
+    if (weapon == nullptr) {
+        for (IItem* held : inventoryStore.getItems()) {
+            if (held->isWeapon) {
+                weapon = held;
+                break;
+            }
+        }
+    }
+    if (weapon == nullptr) {
+        return;
+    }
+    IItem::ItemEvent use;
+    use.type = 0;
+    use.item = weapon;
+    use.direction = direction;
+    weapon->event(use);
+}
+
+void EnemyEntity::handOutRewards(IEntity* killer) {
+    if (killer != nullptr) {
+        for (IItem* prototype : directItems) {
+            EntityEvent given;
+            given.type = 10;
+            given.source = this;
+            given.item = prototype;
+            given.itemID = prototype->id;
+            killer->event(given);
+        }
+    }
+    if (currentFloor == nullptr) {
+        return;
+    }
+    const dun::Util::Vec2i size = currentFloor->getDimensions();
+    for (IEntity* drop : dropEntities) {
+        Vec2f point = position;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const float dx = halfDimensions[0] * (2.0f * uniformFraction() - 1.0f);
+            const float dy = halfDimensions[1] * (2.0f * uniformFraction() - 1.0f);
+            point = position + Vec2f(dx, dy);
+            const std::int32_t column = MapFloor::toCell(point[0]);
+            const std::int32_t row = MapFloor::toCell(point[1]);
+            if (column >= 0 && row >= 0 && column < size[0] && row < size[1]) {
+                break;
+            }
+        }
+        const float facing = 360.0f * uniformFraction();
+        currentFloor->spawnEntity(drop, point, facing >= 360.0f ? 0.0f : facing);
+    }
 }
 
 void EnemyEntity::event(const EntityEvent& event) {
     switch (event.type) {
+    case 1:
+    case 2:
+        if (target == nullptr && event.source != nullptr && event.source->health > 0.0f && health > 0.0f &&
+            isTargetGroup(event.source)) {
+            becomeAgro();
+            target = event.source;
+        }
+        break;
+    case 3:
+        position = event.position;
+        if (currentFloor != nullptr) {
+            currentFloor->warpEntity(this, event.floorID);
+        }
+        updateBounds();
+        EntitySteering::stop(*this);
+        break;
+    case 5: {
+        if (health <= 0.0f) {
+            break;
+        }
+        // An attack cannot hold items or be chased: whoever used the weapon is the one to answer.
+        IEntity* attacker = event.source;
+        if (attacker != nullptr && attacker->type == ATTACK) {
+            IEntity* creator = static_cast<AttackEntity*>(attacker)->creator;
+            if (creator != nullptr) {
+                attacker = creator;
+            }
+        }
+        if (target == nullptr && isTargetGroup(attacker)) {
+            becomeAgro();
+            target = attacker;
+        }
+        health -= event.amount;
+        if (hurtSoundAsset != nullptr) {
+            sound.play(hurtSoundAsset, true);
+        }
+        if (health <= 0.0f && !dropped) {
+            dropped = true;
+            handOutRewards(attacker);
+        }
+        break;
+    }
+    case 8:
+        if (health > 0.0f && target == nullptr && isTargetGroup(event.source)) {
+            becomeAgro();
+            EntitySteering::setTarget(*this, event.position);
+        }
+        break;
     case 9:
         if (event.source != nullptr && inventoryStore.hasItem(event.itemID)) {
             EntityEvent answer;
@@ -230,6 +443,7 @@ void EnemyEntity::event(const EntityEvent& event) {
 
 void EnemyEntity::render(DrawQueue& queue) {
     stateAnimators().render(queue, position);
+    corridor.draw();
 }
 
 void EnemyEntity::standStill() {

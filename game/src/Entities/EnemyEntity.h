@@ -12,8 +12,8 @@
 
 // Roams its waypoints or at random, turns on entities of its target groups that touch it, are seen by
 // it, hurt it or raise an alarm near it, chases them and uses its weapon; when killed it gives its direct
-// items to the killer and scatters its drop entities. Its behaviour comes with its own issue; here it is
-// configured, copied and reset, and stands animating in its state.
+// items to the killer and scatters its drop entities. Damage dealt through an attack is answered to the
+// attack's creator: the one who used the weapon is chased and rewarded, as an attack holds no items.
 class EnemyEntity : public IEntity {
 public:
     enum State : std::int32_t { IDLE = 0, MOVING = 1, DYING = 2, DEAD = 3 };
@@ -126,6 +126,18 @@ public:
     bool dropped = false;
 
 private:
+    // Roaming, chasing and attacking, run while alive before the steering step.
+    void behave(float dt);
+    // Uses the weapon toward the current facing; re-equips the first weapon held when the equipped one
+    // is no longer its own.
+    void attack();
+    // The direct items to the killer, then the drop entities scattered over its box.
+    void handOutRewards(IEntity* killer);
+    bool isTargetGroup(const IEntity* entity) const;
+    // The generator's next output over 2^32: in [0, 1).
+    float uniformFraction();
+    // Uniform in [0, last].
+    std::int32_t uniformInteger(std::int32_t last);
     void applySet(const MovementSet& set);
     // Stands still where it is: no speed, no path, the target point under its feet.
     void standStill();

@@ -61,6 +61,10 @@ void PlayerEntity::handleEvent(const WindowEvent& event) {
             use.item = weapon;
             use.direction = EntitySteering::compassAngle(point - position);
             weapon->event(use);
+            // The player turns to face the strike, so a swing that turns with its user stays where it
+            // was aimed.
+            direction = use.direction;
+            heading = use.direction;
         }
     } else if (event.type == WindowEvent::Wheel && worldCanvas != nullptr) {
         for (std::int32_t notch = 0; notch < std::abs(event.wheel); ++notch) {
