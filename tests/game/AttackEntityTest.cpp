@@ -53,6 +53,7 @@ TEST_F(AttackEntityTest, ReadsTheSharedKeysAndEachWeaponTypesOwn) {
     EXPECT_FLOAT_EQ(arrow.projectileVelocity, 9.0f);
     EXPECT_EQ(arrow.dimensions, Vec2f(0.25f, 0.5f));
     EXPECT_FLOAT_EQ(arrow.viewDistance, 1.5f) << "the area radius comes from the key that marks it";
+    EXPECT_FLOAT_EQ(arrow.fieldOfView, 360.0f) << "and it reaches all around";
     EXPECT_EQ(arrow.activeSound.toStdString(), whoosh);
     EXPECT_NE(arrow.activeSoundAsset, nullptr);
     EXPECT_TRUE(arrow.inactiveSound.isEmpty());
@@ -74,7 +75,8 @@ TEST_F(AttackEntityTest, ReadsTheSharedKeysAndEachWeaponTypesOwn) {
          AttackEntity::PROJECTILE, Vec2f(0.25f, 0.5f), 0.0f, 0.0f, false, false},
         {"weaponType = melee\nmeleeConeAngle = 120\nmeleeConeRadius = 1.75\n", AttackEntity::MELEE,
          Vec2f(1.0f, 1.0f), 120.0f, 1.75f, false, false},
-        {"weaponType = area\nareaRadius = 3\n", AttackEntity::AREA, Vec2f(1.0f, 1.0f), 0.0f, 3.0f, false,
+        // An area reaches all around it.
+        {"weaponType = area\nareaRadius = 3\n", AttackEntity::AREA, Vec2f(1.0f, 1.0f), 360.0f, 3.0f, false,
          false},
         {"weaponType = trap\ntrapDimensions = { 2, 1.5 }\ntrapNeverExpire = 1\ntrapOneUse = 0\n",
          AttackEntity::TRAP, Vec2f(2.0f, 1.5f), 0.0f, 0.0f, true, false},

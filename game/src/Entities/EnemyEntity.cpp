@@ -247,6 +247,9 @@ void EnemyEntity::update(float dt) {
         break;
     }
     stateAnimators().update(dt, getFacingSector());
+    // What it sees matters only while it chases nobody: a chase ignores sightings, and the floor's sight
+    // test is the dearest part of a crowded fight.
+    canSee = health > 0.0f && target == nullptr;
 }
 
 bool EnemyEntity::isTargetGroup(const IEntity* entity) const {
@@ -483,6 +486,7 @@ void EnemyEntity::reset() {
     attackTimer = 0.0f;
     random.seed(tick.load());
     calmDown();
+    canSee = true;
 }
 
 void EnemyEntity::copyFrom(const EnemyEntity& source) {
@@ -546,4 +550,5 @@ void EnemyEntity::copyFrom(const EnemyEntity& source) {
     state = gone ? DEAD : IDLE;
     nextState = state;
     dropped = source.dropped;
+    canSee = true;
 }
