@@ -20,10 +20,20 @@ constexpr std::array<const char*, 14> kindWords{"static", "player",     "trigger
                                                 "item",   "trap",       "enemy",   "attack",      "chest",
                                                 "door",   "checkpoint", "spawner", "fog revealer"};
 
-// The engine's exception text ends with where it was raised; a map maker needs the message only.
+// The engine's exception text names where it was raised, also inside a message that quotes another
+// exception; a map maker needs the messages only.
 std::string messageOf(const std::exception& e) {
-    const std::string text = e.what();
-    return text.substr(0, text.find("\n[File="));
+    std::string text = e.what();
+    for (auto start = text.find("\n[File="); start != std::string::npos;
+         start = text.find("\n[File=", start)) {
+        const auto line = text.find("\n[Line=", start);
+        auto end = line == std::string::npos ? std::string::npos : text.find(']', line);
+        if (end != std::string::npos && end + 1 < text.size() && text[end + 1] == '\n') {
+            ++end;
+        }
+        text.erase(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+    }
+    return text;
 }
 
 std::string counted(std::size_t count, const char* one, const char* many) {

@@ -104,34 +104,28 @@ TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
          "Map may be corrupted! Invalid checksum [map=The Cellar]"},
         {"layout with a row too few",
          [](const fs::path& f) {
-             spill(f / "vault.txt",
-                   slurp(f / "vault.txt")
-                       .substr(0, slurp(f / "vault.txt").rfind('\n', slurp(f / "vault.txt").size() - 2) + 1));
+             const std::string rows = slurp(f / "vault.txt");
+             spill(f / "vault.txt", rows.substr(0, rows.find('\n') + 1));
          },
          "Floor file rows does not match specified number of rows in floor configuration! [map=The Cellar]"
-         "[floor=Vault][file rows=6][floor rows=7]"},
+         "[floor=Vault][file rows=1][floor rows=7]"},
         {"unknown tile in a layout",
          [](const fs::path& f) { spill(f / "cellar.txt", "9" + slurp(f / "cellar.txt").substr(1)); },
          "Could not find tile (ID) used in floor file! [map=The Cellar][floor=Cellar][tile=9][location={ 0, "
          "0 }]"},
         {"entity without a key of its kind",
-         [](const fs::path& f) { editMap(f, "maxTurnSpeed = 20\r?\n", ""); }, "__maxTurnSpeed__"},
+         [](const fs::path& f) { editMap(f, "maxTurnSpeed = 20\r?\n", ""); },
+         "Could not find \"maxTurnSpeed\" key in configuration! [section=Wanderer][map=The Cellar]"
+         "[entity=Wanderer]\n"},
         {"player skin image that does not decode",
-         [](const fs::path& f) {
-             for (const auto& entry : fs::recursive_directory_iterator(f)) {
-                 if (entry.path().filename().string().rfind("player", 0) == 0 &&
-                     entry.path().extension() == ".png") {
-                     spill(entry.path(), "not an image");
-                     return;
-                 }
-             }
-         },
-         "__image__"},
+         [](const fs::path& f) { spill(f / "images/player.png", "not an image"); },
+         "Could not load image in texture manager! [address=@/images/player.png][exception=Image decoder "
+         "error! [file=@/images/player.png, error=unknown image type]]\n"},
         {"soundtrack that is no MP3",
          [](const fs::path& f) { spill(f / "music/lantern.mp3", std::string(4096, 'x')); },
          "MP3 decoder error! [error=No MPEG audio frames found.]\n(in "},
         {"missing layout file", [](const fs::path& f) { fs::remove(f / "cellar.txt"); },
-         "Could not load file! [filepath="},
+         "Could not load file! [filepath=@/cellar.txt]\n"},
     };
     for (const Case& c : cases) {
         test::TempDir dir;
@@ -141,7 +135,8 @@ TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
         const ToolRun run = pack({"validate", folder.string()});
         EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
         EXPECT_TRUE(run.out.empty()) << c.what;
-        EXPECT_EQ(run.err.substr(0, c.message.size()), c.message) << c.what << "\n" << run.err;
+        const std::string expected = std::regex_replace(c.message, std::regex("@"), folder.string());
+        EXPECT_EQ(run.err.substr(0, expected.size()), expected) << c.what << "\n" << run.err;
     }
 }
 
