@@ -61,7 +61,7 @@ TEST(LaunchOptions, ARecordedWalkReplaysToTheSameStateWithoutSound) {
     fs::copy_file(fs::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap", dir.path() / "maps" / "Cellar.dmap");
     const std::string d = std::to_string(dun::System::KeyCode::D);
     dir.write("walk.txt", "dunmoor-recording 1\nseed 7\nevent 5 2 0 0 0 0 0 " + d +
-                              " 0 1\nstep 20 50\nevent 45 2 0 0 0 0 0 " + d + " 0 0\nend 220\n");
+                              " 0 1\nstep 20 50\nevent 200 2 0 0 0 0 0 " + d + " 0 0\nend 220\n");
 
     // No sound device here: without --no-audio the start would fail.
     const char* drivers = std::getenv("ALSOFT_DRIVERS");
