@@ -75,3 +75,9 @@ if(NOT LAME_FOUND)
     target_include_directories(PkgConfig::LAME INTERFACE ${LAME_INCLUDE_DIR})
     target_link_libraries(PkgConfig::LAME INTERFACE ${LAME_LIBRARY})
 endif()
+
+# The map packer reads maps drawn in Tiled: XML through tinyxml2, layer data inflated by zlib.
+pkg_check_modules(TINYXML2 QUIET IMPORTED_TARGET tinyxml2)
+dun_require(TINYXML2_FOUND libtinyxml2-dev "tinyxml2")
+find_package(ZLIB QUIET)
+dun_require(ZLIB_FOUND zlib1g-dev "zlib")

@@ -1,5 +1,11 @@
 #include "Application.h"
 
+#include "Entity.h"
+#include "InputRecorder.h"
+#include "Inventory.h"
+#include "Item.h"
+#include "Map.h"
+#include "MapFloor.h"
 #include "Pipeline.h"
 #include "Rooms/GameRoom.h"
 #include "Rooms/MainMenu.h"
@@ -9,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 
 using dun::Util::Vector;
@@ -78,11 +85,56 @@ void Application::update() {
     if (currentRoom == nullptr) {
         backToMenu();
     } else {
+        if (recorder != nullptr) {
+            takeRecordedUpdate();
+        }
         currentRoom->update(step);
         centreWorldCanvas();
+        if (recorder != nullptr && recorder->isFinished()) {
+            running = false;
+        }
     }
     inputEvents.clear();
     ++updateCount;
+}
+
+void Application::setRecorder(std::unique_ptr<InputRecorder> source) {
+    recorder = std::move(source);
+    if (recorder != nullptr) {
+        tickFollowsClock = false;
+        tick = recorder->getSeed();
+    }
+}
+
+void Application::takeRecordedUpdate() {
+    Map* map = gameRoom != nullptr && gameRoom == currentRoom.get() ? gameRoom->getMap() : nullptr;
+    if (map != nullptr && map->getState() == Map::Loading) {
+        map->waitForLoad();
+        // The time the load took is not handed to the next update.
+        lastTime = static_cast<double>(clock.count() - startCount) / ticksPerMillisecond;
+    }
+    recorder->takeUpdate(inputEvents, step, updateInterval);
+    tick = recorder->getSeed() + recorder->getUpdateNumber();
+}
+
+Application::String Application::getStateLine() const {
+    Map* map = gameRoom != nullptr ? gameRoom->getMap() : nullptr;
+    IEntity* player = map != nullptr ? map->getPlayer() : nullptr;
+    if (player == nullptr) {
+        return String("State [map=]");
+    }
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers, "[floor=%d][position={ %.4f, %.4f }][health=%.4f]", player->floor,
+                  static_cast<double>(player->position.x()), static_cast<double>(player->position.y()),
+                  static_cast<double>(player->health));
+    String items;
+    if (player->inventory != nullptr) {
+        for (const IItem* item : player->inventory->getItems()) {
+            items = items + (items.isEmpty() ? "" : ", ") + item->inventoryName + " x" +
+                    String(std::to_string(item->count).c_str());
+        }
+    }
+    return "State [map=" + map->getName() + "]" + String(numbers) + "[inventory=" + items + "]";
 }
 
 void Application::render() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class GameRoom;
+class InputRecorder;
 
 // Drives the current room: measures time, updates in whole multiples of the update interval, renders
 // after each update and switches rooms between passes.
@@ -45,6 +46,16 @@ public:
     // The same for a game room, which then also is the game room until it is switched away from.
     void requestGameRoom(std::unique_ptr<GameRoom> room);
 
+    // Records or replays the input of every update that reaches the room. While one is set, the tick (the
+    // seed of every generator) is the recording's seed plus the update number, and a map's load is waited
+    // for rather than shown, so that its generators and its first playing update do not depend on how long
+    // it took. A replay that has fed its last update ends the run.
+    void setRecorder(std::unique_ptr<InputRecorder> recorder);
+    InputRecorder* getRecorder() const { return recorder.get(); }
+    // "State [map=<name>][floor=<ID>][position={ x, y }][health=<h>][inventory=<name> x<count>, ...]" of
+    // the game room's player, or "State [map=]" with no map or player.
+    String getStateLine() const;
+
     // Milliseconds consumed by this pass's update; 0 when it did not update.
     float getStep() const { return step; }
     float getAccumulator() const { return accumulator; }
@@ -77,6 +88,8 @@ private:
     void releaseRooms();
     // Keeps the camera target in the middle of the world canvas's visible rectangle.
     void centreWorldCanvas();
+    // Before a room update under a recorder: waits for a loading map, then takes the update's input.
+    void takeRecordedUpdate();
 
     Clock clock;
     std::int64_t startCount = 0;
@@ -95,4 +108,5 @@ private:
     std::int32_t currentFloor = 0;
     dun::Util::Vector<float, 2> cameraTarget;
     StatisticsOverlay statistics;
+    std::unique_ptr<InputRecorder> recorder;
 };

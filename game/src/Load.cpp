@@ -75,19 +75,25 @@ void loadConfig(const BasicString<char>& address, dun::Media::Config& config) {
     config.fileToConfig(address);
 }
 
-void loadTexture(const BasicString<char>& address, dun::Graphics::Texture& texture) {
+dun::Media::DecodedImage loadImage(const BasicString<char>& address) {
     const ResourceAddress parts = ResourceAddress::split(address);
     if (parts.file.isEmpty()) {
         DUN_THROW(BasicString<char>("Empty filepath!"));
     }
     if (!parts.package.isEmpty()) {
-        texture = dun::Media::imageDataToTexture(packageFile(address, parts), mipmapTextures);
-        return;
+        return dun::Media::decodeImageData(packageFile(address, parts));
     }
     if (!dun::System::fileExists(address)) {
         DUN_THROW("Could not find image! [filepath=" + address + "]");
     }
-    texture = dun::Media::imageFileToTexture(address, mipmapTextures);
+    return dun::Media::decodeImageFile(address);
+}
+
+void loadTexture(const BasicString<char>& address, dun::Graphics::Texture& texture) {
+    const dun::Media::DecodedImage image = loadImage(address);
+    dun::Graphics::Texture loaded;
+    loaded.loadRGBA(image.pixels, image.size, mipmapTextures);
+    texture = loaded;
 }
 
 void loadBinary(const BasicString<char>& address, std::vector<std::uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include "Graphics/Font.h"
 #include "Graphics/Texture.h"
 #include "Media/Config.h"
+#include "Media/ImageFactory.h"
 #include "Media/Zip.h"
 #include "utilities/BasicString.h"
 
@@ -27,6 +28,8 @@ struct ResourceAddress {
 
 // Merges the configuration into the given one.
 void loadConfig(const dun::Util::BasicString<char>& address, dun::Media::Config& config);
+// Decodes the image at the address to RGBA pixels; needs no GL context.
+dun::Media::DecodedImage loadImage(const dun::Util::BasicString<char>& address);
 // Replaces the texture with the decoded image (mipmapped as mipmapTextures says); needs a GL context.
 void loadTexture(const dun::Util::BasicString<char>& address, dun::Graphics::Texture& texture);
 // Replaces the bytes with the file's.

@@ -112,6 +112,31 @@ IItem* Map::getItem(std::int32_t id) {
     return found != items.end() ? found->second.get() : nullptr;
 }
 
+std::vector<IEntity*> Map::getEntities() {
+    std::lock_guard guard(entityMutex);
+    std::vector<IEntity*> list;
+    list.reserve(entities.size());
+    for (const auto& entry : entities) {
+        list.push_back(entry.second.get());
+    }
+    return list;
+}
+
+std::vector<std::int32_t> Map::getFloorIds() {
+    std::lock_guard guard(floorMutex);
+    std::vector<std::int32_t> ids;
+    ids.reserve(floors.size());
+    for (const auto& entry : floors) {
+        ids.push_back(entry.first);
+    }
+    return ids;
+}
+
+std::size_t Map::getItemCount() {
+    std::lock_guard guard(itemMutex);
+    return items.size();
+}
+
 IEntity* Map::addSpawnedEntity(std::unique_ptr<IEntity> entity) {
     std::lock_guard guard(entityMutex);
     std::int32_t id = 0;

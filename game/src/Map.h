@@ -50,6 +50,8 @@ public:
     void load(const String& address);
     // Waits for a running load, then drops everything loaded.
     void clear();
+    // Waits for a running load to end, leaving what it made. Its failure, if any, has been reported by then.
+    void waitForLoad();
     // The play step of one frame, in milliseconds.
     void update(float frameTime);
     void render();
@@ -71,6 +73,11 @@ public:
     void clearItems();
     // Takes ownership of a spawned clone under a fresh ID above every used one, and returns it.
     IEntity* addSpawnedEntity(std::unique_ptr<IEntity> entity);
+
+    // What a load made, in ID order: every entity (templates and passive ones too) and every floor ID.
+    std::vector<IEntity*> getEntities();
+    std::vector<std::int32_t> getFloorIds();
+    std::size_t getItemCount();
 
     IEntity* getPlayer() const { return player; }
     MapFloor* getCurrentFloor() const { return currentFloor; }

@@ -62,6 +62,17 @@ void Map::load(const String& mapAddress) {
         std::make_unique<dun::Process::Thread>([this, configAddress] { loaderRoutine(configAddress); });
 }
 
+void Map::waitForLoad() {
+    if (loaderThread != nullptr) {
+        loaderThread->join();
+        loaderThread.reset();
+        // The play step applies them when it is the one to find the load finished.
+        if (state == Playing) {
+            applySettings();
+        }
+    }
+}
+
 void Map::loaderRoutine(const String& configAddress) {
     bool current = false;
     try {

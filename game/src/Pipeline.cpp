@@ -25,6 +25,8 @@ bool clipCursor = false;
 bool mipmapTextures = true;
 bool developerMode = false;
 std::atomic<std::uint32_t> tick{0};
+bool tickFollowsClock = true;
+bool audioEnabled = true;
 
 Vector<int, 2> resolution;
 Vector<int, 2> windowDimensions;
@@ -86,15 +88,19 @@ void storeDefault(dun::Media::Config& config, const char* key, const char* value
 } // namespace
 
 void init(int argc, char** argv) {
+    echoCommandLine(argc, argv);
+
+    dun::Media::Config config;
+    loadConfig("config.txt", config);
+    applySettings(config);
+}
+
+void echoCommandLine(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         commandLine.emplace_back(argv[i]);
         std::printf("Command line [%s]\n", argv[i]);
     }
     std::fflush(stdout);
-
-    dun::Media::Config config;
-    loadConfig("config.txt", config);
-    applySettings(config);
 }
 
 void applySettings(dun::Media::Config& config) {
@@ -154,11 +160,14 @@ void startEngine() {
         // rather than waiting for a resize that may never come.
         resizeCanvases();
         application = std::make_unique<Application>();
-        if (dun::Audio::DeviceContext::getProcessContext() == nullptr) {
-            dun::Audio::DeviceContext::setProcessContext(std::make_unique<dun::Audio::DeviceContext>(""));
+        if (audioEnabled) {
+            if (dun::Audio::DeviceContext::getProcessContext() == nullptr) {
+                dun::Audio::DeviceContext::setProcessContext(std::make_unique<dun::Audio::DeviceContext>(""));
+            }
+            dun::Audio::DeviceContext::getProcessContext()->setListenerPosition(0.0F, 0.0F, 0.0F);
+            // Without sources, emitters find none to borrow and nothing is decoded or streamed.
+            audioManager.init();
         }
-        dun::Audio::DeviceContext::getProcessContext()->setListenerPosition(0.0F, 0.0F, 0.0F);
-        audioManager.init();
     }
     applyCommandLine();
 }
@@ -192,7 +201,9 @@ void updatePipeline() {
     }
     std::lock_guard lock(globalMutex);
 
-    tick = dun::Util::Timer::getTickCount();
+    if (tickFollowsClock) {
+        tick = dun::Util::Timer::getTickCount();
+    }
     audioManager.update(application != nullptr ? application->getCameraTarget() : Vector<float, 2>());
 
     bool resized = false;

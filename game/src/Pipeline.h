@@ -36,6 +36,10 @@ extern bool mipmapTextures;
 extern bool developerMode;
 // Milliseconds since system start, taken once per loop pass; loader threads read it to seed generators.
 extern std::atomic<std::uint32_t> tick;
+// False while a recording or replay sets the tick from its seed and the update number instead.
+extern bool tickFollowsClock;
+// False with "--no-audio": no sound device is opened and no source made, so no sound plays.
+extern bool audioEnabled;
 
 extern dun::Util::Vector<int, 2> resolution;
 extern dun::Util::Vector<int, 2> windowDimensions;
@@ -90,6 +94,8 @@ extern std::recursive_mutex globalMutex;
 
 // First start-up stage: echo the arguments and read "config.txt" from the working directory.
 void init(int argc, char** argv);
+// Writes "Command line [<argument>]" for each argument and keeps them in commandLine.
+void echoCommandLine(int argc, char** argv);
 // Fills the settings from a configuration, storing each missing key's default into it first.
 void applySettings(dun::Media::Config& config);
 // Second start-up stage: the window, the Application, then the command line.

@@ -44,7 +44,7 @@ Vec2i loadedSize(TextureManager::TextureAsset* asset) {
     if (asset == nullptr || !asset->isLoaded()) {
         return Vec2i(0, 0);
     }
-    return asset->getTexture().getSize();
+    return asset->getSize();
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "Application.h"
+#include "InputRecorder.h"
+#include "LaunchOptions.h"
 #include "Pipeline.h"
 #include "Utilities/Exception.h"
+#include "Utilities/Timer.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -22,15 +26,32 @@ template <typename Step> bool guarded(Step step) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const LaunchOptions options = LaunchOptions::parse(argc, argv);
+    // Answered before anything needs config.txt, a display or a sound device.
+    if (options.help || options.version) {
+        echoCommandLine(argc, argv);
+        std::fputs((options.help ? LaunchOptions::helpText() : LaunchOptions::versionText()).c_str(), stdout);
+        return 0;
+    }
+    audioEnabled = !options.noAudio;
     const bool ran = guarded([&] {
         init(argc, argv);
         startEngine();
+        if (!options.replay.isEmpty()) {
+            application->setRecorder(InputRecorder::replay(options.replay, options.record));
+        } else if (!options.record.isEmpty()) {
+            application->setRecorder(InputRecorder::record(options.record, dun::Util::Timer::getTickCount()));
+        }
         while (running) {
             updatePipeline();
             application->update();
             application->render();
         }
     });
+    if (options.stateOnExit && application != nullptr) {
+        std::printf("%s\n", application->getStateLine().c_str());
+        std::fflush(stdout);
+    }
     // Shutdown failures are reported the same way rather than ending the program without a word.
     const bool shutDown = guarded(shutdown);
     // The normal shutdown runs either way, but a failure must not look like success to whoever started us.

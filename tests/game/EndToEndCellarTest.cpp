@@ -6,12 +6,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <signal.h>
 #include <string>
-#include <thread>
 
 using namespace std::chrono_literals;
 using test::GameProcess;
@@ -68,20 +66,6 @@ bool showsPauseScreen(const Screenshot& shot, double worldBrightness) {
            brightness(shot, sideX, sideY, sideW, sideH) < worldBrightness * 0.5;
 }
 
-// Takes screenshots until one shows what is looked for, for at most the limit; the last one is kept.
-bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
-                   Screenshot& last, std::chrono::seconds limit = 30s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        last = Screenshot::ofWindow(game);
-        if (last.width() >= 800 && last.height() >= 600 && shows(last)) {
-            return true;
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    return false;
-}
-
 // The share of the region's pixels that differ between two shots.
 double changedShare(const Screenshot& a, const Screenshot& b, int x, int y, int w, int h) {
     int changed = 0;
@@ -111,17 +95,17 @@ TEST(EndToEndCellar, TheCellarPlaysPausesResumesAndWalksByKey) {
     GameProcess game(dir, {"map=maps/Cellar.dmap"}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     Screenshot shot = Screenshot::ofWindow(game);
-    ASSERT_TRUE(waitForScreen(game, showsWorld, shot)) << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot)) << game.standardError();
     const double worldBrightness = brightness(shot, sideX, sideY, sideW, sideH);
     ASSERT_GT(worldBrightness, 5.0);
 
     ASSERT_TRUE(game.pressKey("Escape"));
-    EXPECT_TRUE(waitForScreen(
+    EXPECT_TRUE(Screenshot::waitFor(
         game, [&](const Screenshot& s) { return showsPauseScreen(s, worldBrightness); }, shot, 10s))
         << game.standardError();
 
     ASSERT_TRUE(game.pressKey("Escape"));
-    EXPECT_TRUE(waitForScreen(
+    EXPECT_TRUE(Screenshot::waitFor(
         game,
         [&](const Screenshot& s) {
             return showsWorld(s) && brightness(s, sideX, sideY, sideW, sideH) > worldBrightness * 0.8;
@@ -133,7 +117,7 @@ TEST(EndToEndCellar, TheCellarPlaysPausesResumesAndWalksByKey) {
     // The wanderer's own idle animation changes only a few pixels.
     const Screenshot standing = shot;
     ASSERT_TRUE(game.holdKey("d", true));
-    EXPECT_TRUE(waitForScreen(
+    EXPECT_TRUE(Screenshot::waitFor(
         game,
         [&](const Screenshot& s) { return changedShare(standing, s, worldX, worldY, worldW, worldH) > 0.2; },
         shot, 20s))

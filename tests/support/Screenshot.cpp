@@ -3,6 +3,7 @@
 #include "support/GameProcess.h"
 
 #include <bit>
+#include <thread>
 
 namespace test {
 
@@ -34,6 +35,19 @@ Screenshot Screenshot::ofWindow(const GameProcess& game) {
         return {};
     }
     return fromXwd(bytes);
+}
+
+bool Screenshot::waitFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                         Screenshot& last, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        last = ofWindow(game);
+        if (last.width() >= 800 && last.height() >= 600 && shows(last)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
 }
 
 Screenshot Screenshot::fromXwd(const std::string& bytes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +20,10 @@ public:
     // What the game's window shows. Empty (width 0) when xwd failed or gave a format this reader does
     // not know.
     static Screenshot ofWindow(const GameProcess& game);
+    // Takes shots of the game's window every fifth of a second until one of at least 800 × 600 pixels
+    // shows what is looked for, for at most the limit. The last shot is kept in `last`.
+    static bool waitFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                        Screenshot& last, std::chrono::seconds limit = std::chrono::seconds(30));
     // Reads an xwd dump held in memory.
     static Screenshot fromXwd(const std::string& bytes);
 

@@ -1,9 +1,12 @@
-// dunmoor-pack: packs folders into Dunmoor packages and computes and checks map checksums.
+// dunmoor-pack: packs folders into Dunmoor packages, computes and checks map checksums, validates maps
+// and imports maps drawn in Tiled.
 #include "MapChecksum.h"
 #include "MapStamp.h"
+#include "MapValidator.h"
 #include "Media/Config.h"
 #include "Media/Zip.h"
 #include "PackageWriter.h"
+#include "TmxImporter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +37,14 @@ const char* const usageText =
     "  dunmoor-pack checksum <Map.txt>      print the checksum of a map configuration\n"
     "  dunmoor-pack verify <package>        check the checksum of a map package's Map.txt and print\n"
     "                                       the map's name\n"
+    "  dunmoor-pack validate <package or folder>\n"
+    "                                       load the map as the game does, without a window or\n"
+    "                                       sound device (images and sounds decoded, skins built),\n"
+    "                                       and print the first fault, or the map's name and what it\n"
+    "                                       holds\n"
+    "  dunmoor-pack import-tmx <map.tmx> <folder>\n"
+    "                                       turn an isometric Tiled map into a map folder (see the\n"
+    "                                       README's section for map makers)\n"
     "  dunmoor-pack --help                  show this text\n"
     "\n"
     "Exit status: 0 on success, 1 when the input is bad or a checksum does not match, 2 on wrong usage.\n";
@@ -160,6 +171,12 @@ int verify(const fs::path& package) {
     return ok;
 }
 
+int validate(const std::string& path) {
+    const MapValidator::Result result = MapValidator::validate(path);
+    std::fprintf(result.valid ? stdout : stderr, "%s\n", result.text.c_str());
+    return result.valid ? ok : failed;
+}
+
 int usage(int code) {
     std::fputs(usageText, code == ok ? stdout : stderr);
     return code;
@@ -186,11 +203,19 @@ int main(int argc, char** argv) {
         if (command == "verify" && args.size() == 2) {
             return verify(args[1]);
         }
+        if (command == "validate" && args.size() == 2) {
+            return validate(args[1]);
+        }
+        if (command == "import-tmx" && args.size() == 3) {
+            TmxImporter::import(args[1], args[2]);
+            return ok;
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "dunmoor-pack: %s\n", messageOf(e).c_str());
         return failed;
     }
-    if (command == "build" || command == "checksum" || command == "verify") {
+    if (command == "build" || command == "checksum" || command == "verify" || command == "validate" ||
+        command == "import-tmx") {
         std::fprintf(stderr, "dunmoor-pack: wrong number of arguments for \"%s\"\n", command.c_str());
     } else {
         std::fprintf(stderr, "dunmoor-pack: unknown command \"%s\"\n", command.c_str());

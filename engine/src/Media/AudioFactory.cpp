@@ -203,6 +203,21 @@ std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t
     return pcm;
 }
 
+std::size_t mp3DecodeAll(const std::vector<std::uint8_t>& bytes) {
+    mp3Instance instance;
+    Audio::Format format = Audio::Format(-1);
+    std::uint32_t frequency = 0;
+    std::size_t pcmBytes = 0;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += inputPieceSize) {
+        const std::size_t count = std::min(inputPieceSize, bytes.size() - offset);
+        pcmBytes += mp3BufferPCM(instance, bytes.data() + offset, count, format, frequency).size();
+    }
+    if (pcmBytes == 0 && !bytes.empty()) {
+        DUN_THROW(decoderError("No MPEG audio frames found."));
+    }
+    return pcmBytes;
+}
+
 void mp3DataStream(const std::vector<std::uint8_t>& bytes, Audio::Source& source,
                    const std::atomic<bool>& stopFlag) {
     std::array<Audio::Buffer, 4> buffers;

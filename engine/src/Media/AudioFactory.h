@@ -33,6 +33,10 @@ std::vector<std::uint8_t> mp3BufferPCM(mp3Instance& instance, const std::uint8_t
                                        std::size_t byteCount, Audio::Format& format,
                                        std::uint32_t& frequency);
 
+// Decodes the whole MP3 in the pieces a stream reads, without playing it, and fails as a stream of it
+// would (a broken frame, bytes with no MPEG frame at all). Returns the number of PCM bytes.
+std::size_t mp3DecodeAll(const std::vector<std::uint8_t>& bytes);
+
 // Plays the whole MP3 through the source, decoding 1024-byte pieces into four buffers in turn; returns
 // when the sound has played out, or soon after the stop flag is set. Set the flag before stopping the
 // source: a source that stops without it has run dry (the thread was held up) and is played on.

@@ -198,3 +198,13 @@ Source* AudioManager::getPlaybackSource(const SoundEmitter& emitter) const {
     const auto held = playbacks.find(&emitter);
     return held != playbacks.end() ? held->second : nullptr;
 }
+
+std::vector<AudioManager::String> AudioManager::getAddresses() const {
+    std::lock_guard guard(mutex);
+    std::vector<String> addresses;
+    addresses.reserve(assets.size());
+    for (const auto& entry : assets) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}

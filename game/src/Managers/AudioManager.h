@@ -73,6 +73,8 @@ public:
     std::size_t getFreeSourceCount() const;
     std::size_t getPlaybackCount() const;
     std::size_t getAssetCount() const;
+    // The address of every sound held, in byte order.
+    std::vector<String> getAddresses() const;
     // The source lent to the emitter, or null.
     dun::Audio::Source* getPlaybackSource(const SoundEmitter& emitter) const;
     const dun::Util::Vector<float, 2>& getListenerPosition() const { return listenerPosition; }

@@ -21,6 +21,19 @@ void TextureManager::TextureAsset::load() {
     loadTexture(address, texture);
 }
 
+void TextureManager::TextureAsset::decode() {
+    std::lock_guard guard(mutex);
+    decodedSize = loadImage(address).size;
+    decoded = true;
+}
+
+dun::Util::Vector<int, 2> TextureManager::TextureAsset::getSize() const {
+    if (texture.getId() != 0) {
+        return texture.getSize();
+    }
+    return decoded ? decodedSize : dun::Util::Vector<int, 2>(0, 0);
+}
+
 TextureManager::TextureManager(FailureReporter failureReporter) : reporter(std::move(failureReporter)) {}
 
 TextureManager::~TextureManager() {
@@ -39,6 +52,14 @@ TextureManager::TextureAsset& TextureManager::operator[](const String& address) 
             return found->second;
         }
         asset = &assets.try_emplace(key, key).first->second;
+        if (decodeOnly) {
+            try {
+                loadAsset(*asset, true);
+            } catch (const dun::Util::Exception&) {
+                reporter(std::current_exception());
+            }
+            return *asset;
+        }
         queue = next;
         next = (next + 1) % loaderCount;
     }
@@ -59,6 +80,24 @@ void TextureManager::setPrefix(const String& text) {
 TextureManager::String TextureManager::getPrefix() {
     std::lock_guard guard(mutex);
     return prefix;
+}
+
+void TextureManager::setDecodeOnly(bool value) {
+    std::lock_guard guard(mutex);
+    decodeOnly = value;
+}
+
+void TextureManager::loadAsset(TextureAsset& asset, bool decodeOnly) {
+    try {
+        if (decodeOnly) {
+            asset.decode();
+        } else {
+            asset.load();
+        }
+    } catch (const dun::Util::Exception& e) {
+        DUN_THROW("Could not load image in texture manager! [address=" + asset.getAddress() +
+                  "][exception=" + String(e.what()) + "]");
+    }
 }
 
 void TextureManager::createContexts(dun::System::Window& target) {
@@ -155,12 +194,7 @@ void TextureManager::serveRequests(int index) {
             }
         }
         if (asset != nullptr) {
-            try {
-                asset->load();
-            } catch (const dun::Util::Exception& e) {
-                DUN_THROW("Could not load image in texture manager! [address=" + asset->getAddress() +
-                          "][exception=" + String(e.what()) + "]");
-            }
+            loadAsset(*asset, false);
             asset->loader = index;
         }
         // Woken by a new request or a stop.

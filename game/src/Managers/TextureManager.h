@@ -27,12 +27,16 @@ public:
 
         // On a loader thread, in its context.
         void load() override;
+        // Decodes the image and keeps only its size; no GL context needed.
+        void decode();
         void unload() override {}
 
         // Stays at one address for the asset's life, so sprites may point at it. Its GL name is 0 until
         // the image has arrived; size and flags read as empty until then.
         dun::Graphics::Texture& getTexture() { return texture; }
-        bool isLoaded() const { return texture.getId() != 0; }
+        bool isLoaded() const { return texture.getId() != 0 || decoded.load(); }
+        // The image's size once loaded or decoded, else (0, 0).
+        dun::Util::Vector<int, 2> getSize() const;
         // The loader (0 or 1) that loaded the texture, -1 before.
         int getLoader() const { return loader.load(); }
 
@@ -41,6 +45,8 @@ public:
 
         dun::Graphics::Texture texture;
         std::atomic<int> loader{-1};
+        dun::Util::Vector<int, 2> decodedSize{0, 0};
+        std::atomic<bool> decoded{false};
     };
 
     // The reporter is called on a loader thread.
@@ -57,6 +63,10 @@ public:
     String getPrefix();
     // Once, on the thread that owns the window's context, before the first request.
     void createContexts(dun::System::Window& window);
+    // Without a window: every request decodes its image at once on the calling thread, checking it as a
+    // loader would, and keeps only its size. A failure goes to the reporter, as a loader's does. Set before
+    // the first request.
+    void setDecodeOnly(bool decodeOnly);
     // Starts the loader threads unless they run.
     void initThreads();
     // Stops and joins the loaders, drops queued requests, unloads and destroys every asset. The next
@@ -75,6 +85,8 @@ private:
     };
 
     void loaderLoop(int index);
+    // Loads (or decodes) the asset, naming it in the message of a failure.
+    void loadAsset(TextureAsset& asset, bool decodeOnly);
     void serveRequests(int index);
     void stopThreads();
 
@@ -86,6 +98,7 @@ private:
     std::atomic<bool> threadsRunning{false};
     std::atomic<bool> stopping{false};
     int next = 0;
+    bool decodeOnly = false;
     dun::System::Window* window = nullptr;
     const FailureReporter reporter;
     void* contexts[loaderCount] = {nullptr, nullptr};

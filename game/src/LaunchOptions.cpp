@@ -1,0 +1,82 @@
+#include "LaunchOptions.h"
+
+#include "Pipeline.h"
+
+#ifndef DUN_VERSION
+#define DUN_VERSION "0"
+#endif
+
+namespace {
+
+// The text after "<name>=", trimmed; empty when the argument is not of that form.
+dun::Util::BasicString<char> valueOf(const dun::Util::BasicString<char>& argument, const char* name) {
+    const dun::Util::BasicString<char> prefix = dun::Util::BasicString<char>(name) + "=";
+    if (!argument.startsWith(prefix)) {
+        return {};
+    }
+    return argument.substring(prefix.getLength()).trim();
+}
+
+} // namespace
+
+LaunchOptions LaunchOptions::parse(int argc, char** argv) {
+    LaunchOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const String argument(argv[i]);
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "--no-audio") {
+            options.noAudio = true;
+        } else if (argument == "--state-on-exit") {
+            options.stateOnExit = true;
+        } else if (argument.startsWith("record=")) {
+            options.record = valueOf(argument, "record");
+        } else if (argument.startsWith("replay=")) {
+            options.replay = valueOf(argument, "replay");
+        }
+    }
+    return options;
+}
+
+std::string LaunchOptions::versionText() {
+    return std::string("Dunmoor ") + DUN_VERSION + "\n";
+}
+
+std::string LaunchOptions::helpText() {
+    return std::string(
+               "Usage: dunmoor [argument ...]\n"
+               "Runs from its own folder, which holds config.txt, dunmoor.dp and the maps folder.\n"
+               "Every argument is echoed as \"Command line [argument]\".\n"
+               "\n"
+               "Arguments:\n"
+               "  map=<address>      start this map at once: a package (maps/Name.dmap) or a map\n"
+               "                     folder whose Map.txt holds its checksum\n"
+               "  dev=<code>         switch developer mode on when <code> is config.txt's\n"
+               "                     developerCode\n"
+               "  --no-audio         play silently: open no sound device, decode and stream no sound\n"
+               "  record=<file>      write every input event with the number of the update it\n"
+               "                     arrived in, and the seed of the run's generators, to <file>\n"
+               "  replay=<file>      play a recording back instead of the window's input; the game\n"
+               "                     closes after its last update (with record=, what is played\n"
+               "                     back is recorded again)\n"
+               "  --state-on-exit    print one line at exit: map name, floor, player position,\n"
+               "                     health and inventory\n"
+               "  --help, -h         show this text and exit\n"
+               "  --version          show the version and exit\n"
+               "\n"
+               "config.txt keys (key = value lines; missing keys take their defaults):\n"
+               "  resolution         { 800, 600 }  size in pixels of the off-screen canvases\n"
+               "  windowDimensions   { 800, 600 }  client size of the window\n"
+               "  updateRate         60            updates per second, from 1 to 1000\n"
+               "  mapsPath           maps          folder of the map packages the menu lists\n"
+               "  developerCode      qx7           the code dev= must give\n"
+               "\n"
+               "Environment variables:\n"
+               "  ") +
+           noMessageBoxVariable +
+           "=1   fatal errors go to standard error only, with no message box\n"
+           "  ALSOFT_DRIVERS=null        OpenAL Soft's silent output, for machines without a sound card\n"
+           "  DISPLAY                    the X display the window opens on\n";
+}
