@@ -1,5 +1,6 @@
 // Draws the art and writes the skin configurations of the data package and the first map.
 #include "CellarArt.h"
+#include "CellarFurniture.h"
 #include "CellarProps.h"
 #include "MenuArt.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         } else if (what == "cellar") {
             CellarArt::write(folder);
             CellarProps::write(folder);
+            CellarFurniture::write(folder);
         } else {
             std::fprintf(stderr, "dunmoor-content: unknown content \"%s\"\n", what.c_str());
             usage(stderr);
