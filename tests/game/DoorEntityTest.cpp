@@ -289,7 +289,7 @@ TEST(DoorEntity, StateMachineWithAndWithoutTheKey) {
 
 TEST(DoorEntity, ALockedDoorBlocksPathsTillItIsUnlocked) {
     test::FloorFixture fixture;
-    fixture.build({"..#..", ".....", "..#.."});
+    fixture.build({"..v..", ".....", "..v.."});
     auto& door = static_cast<DoorEntity&>(fixture.entity(IEntity::DOOR, {2.5f, 1.5f}, {1.0f, 1.0f}));
     std::unique_ptr<IItem> key = IItem::getItemObject(IItem::KEY);
     door.unlockItem = key.get();

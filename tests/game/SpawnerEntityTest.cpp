@@ -133,7 +133,7 @@ TEST(SpawnerEntity, SpawnsItsTemplatesInOrderWithItsDelay) {
         {"one template per delay, in list order", false, "fuu", "a"},
         {"one template per delay, in list order", false, "fuuuuuu", "aba"},
         {"it stops after the last", false, "fuuuuuuuuuu", "aba"},
-        {"fired again it starts over", false, "fuuuuuuufuuuu", "abab"},
+        {"fired again it starts over", false, "fuuuuuuufuuuu", "abaab"},
         {"fired while spawning it keeps its place", false, "fuufuuuuuu", "aba"},
         {"one use spawns its list once", true, "fuuuuuuufuuuuuu", "aba"},
     };

@@ -1,5 +1,6 @@
 #include "Entities/TrapEntity.h"
 
+#include "Entities/PlayerEntity.h"
 #include "KindMap.h"
 #include "support/FloorFixture.h"
 #include "support/MapFixture.h"
@@ -262,4 +263,26 @@ TEST(TrapEntity, AToucherInBothGroupsIsHurtByTheStateTheTouchFinds) {
     EXPECT_EQ(trap.state, TrapEntity::TRIGGERED);
     ASSERT_EQ(wanderer.count(5), 1);
     EXPECT_EQ(wanderer.events.back().amount, 7.0f);
+}
+
+TEST(TrapEntity, AWandererStandingOnItIsHurtOncePerSpellOfInvincibility) {
+    test::FloorFixture fixture;
+    fixture.open(4, 3);
+    auto& trap = static_cast<TrapEntity&>(fixture.entity(IEntity::TRAP, {1.5f, 1.5f}, {0.9f, 0.9f}));
+    trap.health = 1;
+    trap.touchDelay = 300;
+    trap.triggerOnTouchGroups = {0};
+    trap.attackGroups = {0};
+    trap.durations = {0, 0, 0, 800, 400, 0, 0, 0, 0};
+    trap.damages = {0, 0, 0, 5, 0, 0, 0, 0, 0};
+    auto& wanderer = static_cast<PlayerEntity&>(fixture.entity(IEntity::PLAYER, {1.5f, 1.5f}, {0.5f, 0.5f}));
+    wanderer.health = wanderer.maxHealth = 100.0f;
+    wanderer.invincibilityTime = 1000.0f;
+    // Three seconds of standing: the trap springs every 1.5 s, and each spell of invincibility lets one
+    // sting through.
+    for (int frame = 0; frame < 180; ++frame) {
+        fixture.floor->update(1000.0f / 60.0f);
+    }
+    EXPECT_LT(wanderer.health, 100.0f);
+    EXPECT_GE(wanderer.health, 85.0f);
 }
