@@ -76,8 +76,11 @@ TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
     GameProcess game(dir, {"map=maps/Cellar.dmap"}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     Screenshot shot = Screenshot::ofWindow(game);
-    ASSERT_TRUE(waitForScreen(game, showsWorld, shot, 30s)) << game.standardError();
-    // The load's own save shows the banner first; the walk starts once it has gone.
+    // The load's own save shows the banner as play begins; the walk starts once it has gone, so that the
+    // banner seen next can only be the landing's.
+    ASSERT_TRUE(waitForScreen(
+        game, [](const Screenshot& s) { return showsWorld(s) && showsBanner(s); }, shot, 30s))
+        << game.standardError();
     ASSERT_TRUE(waitForScreen(
         game, [](const Screenshot& s) { return !showsBanner(s); }, shot, 10s));
     EXPECT_EQ(shot.share(centreX, centreY, centreW, centreH, amber), 0.0) << "no raised flag in the cellar";
