@@ -1,6 +1,7 @@
 #include "Entities/FogRevealerEntity.h"
 
 #include "KindMap.h"
+#include "support/FloorFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -35,5 +36,34 @@ TEST(FogRevealerEntity, Messages) {
     for (const auto& c : cases) {
         test::KindMap crypt("Lamp = 1\n", "[Lamp]\ntype = fogRevealer\n" + c.section);
         EXPECT_EQ(crypt.initError("Lamp", "src/Managers/ConfigManager"), c.message) << c.section;
+    }
+}
+
+TEST(FogRevealerEntity, ATriggerLiftsTheLayersItsFlagsName) {
+    const struct { bool fog, reveal; } cases[] = {{true, false}, {false, true}, {true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fog) + std::to_string(c.reveal));
+        test::FloorFixture fixture;
+        fixture.open(9, 9);
+        fixture.map.getSettings().fogOfWar = true;
+        fixture.map.getSettings().revealOfWar = true;
+        auto& lantern =
+            static_cast<FogRevealerEntity&>(fixture.entity(IEntity::FOG_REVEALER, {4.5f, 4.5f}, {1, 1}));
+        lantern.radius = 2.0f;
+        lantern.revealFogOfWar = c.fog;
+        lantern.revealRevealOfWar = c.reveal;
+        EntityEvent touch;
+        touch.type = 1;
+        lantern.event(touch);
+        EXPECT_FALSE(fixture.floor->getCell(4, 4).visible || fixture.floor->getCell(4, 4).explored)
+            << "only a trigger's event lifts the fog";
+        EntityEvent fired;
+        fired.type = 4;
+        lantern.event(fired);
+        EXPECT_EQ(fixture.floor->getCell(4, 4).visible, c.fog);
+        EXPECT_EQ(fixture.floor->getCell(5, 3).visible, c.fog);
+        EXPECT_EQ(fixture.floor->getCell(4, 4).explored, c.reveal);
+        EXPECT_FALSE(fixture.floor->getCell(0, 0).visible || fixture.floor->getCell(0, 0).explored)
+            << "beyond the radius the fog stays";
     }
 }

@@ -1,6 +1,8 @@
 #include "Entities/PortalEntity.h"
 
 #include "KindMap.h"
+#include "support/FirstLine.h"
+#include "support/FloorFixture.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>
@@ -60,4 +62,77 @@ TEST(PortalEntity, Messages) {
         const std::string error = crypt.initError("Stairs", portal);
         EXPECT_EQ(error, c.message) << c.to;
     }
+}
+
+namespace {
+
+// A portal on floor 0 leading to (3.5, 2.5) on floor 1, for groups 0 and 3.
+struct PortalScene {
+    PortalScene() {
+        fixture.open(4, 3, 0);
+        fixture.open(5, 4, 1);
+        portal = &static_cast<PortalEntity&>(fixture.entity(IEntity::PORTAL, {1.5f, 1.5f}, {1, 1}));
+        portal->targetFloor = 1;
+        portal->targetPosition = {3.5f, 2.5f};
+        portal->warpGroups = {0, 3};
+    }
+    // A wanderer of the group, a real player that moves itself when told to.
+    IEntity& wanderer(std::int32_t group) {
+        IEntity& player = fixture.entity(IEntity::PLAYER, {1.5f, 1.5f}, {0.5f, 0.5f});
+        player.group = group;
+        return player;
+    }
+    void touch(IEntity& by) {
+        EntityEvent event;
+        event.type = 1;
+        event.source = &by;
+        portal->event(event);
+    }
+
+    test::FloorFixture fixture;
+    PortalEntity* portal = nullptr;
+};
+
+} // namespace
+
+TEST(PortalEntity, WarpsItsGroupsToTheTargetFloorAndPosition) {
+    PortalScene scene;
+    IEntity& traveller = scene.wanderer(3);
+    IEntity& stranger = scene.wanderer(2);
+    scene.touch(stranger);
+    EXPECT_EQ(stranger.floor, 0) << "group 2 is not one it warps";
+
+    scene.touch(traveller);
+    EXPECT_EQ(traveller.floor, 1);
+    EXPECT_EQ(traveller.currentFloor, scene.fixture.map.findFloor(1));
+    EXPECT_EQ(traveller.position, dun::Util::Vec2f(3.5f, 2.5f));
+    EXPECT_TRUE(scene.fixture.map.findFloor(1)->getEntities().contains(&traveller));
+    EXPECT_FALSE(scene.fixture.floor->getEntities().contains(&traveller));
+    EXPECT_TRUE(scene.portal->enabled) << "a portal for many stays open";
+
+    // The floor's own touches do it too.
+    IEntity& second = scene.wanderer(0);
+    scene.fixture.floor->update(10.0f);
+    EXPECT_EQ(second.floor, 1);
+}
+
+TEST(PortalEntity, AOneUsePortalWarpsOnlyTheFirst) {
+    PortalScene scene;
+    scene.portal->oneUse = true;
+    IEntity& first = scene.wanderer(0);
+    IEntity& second = scene.wanderer(0);
+    scene.touch(first);
+    scene.touch(second);
+    EXPECT_EQ(first.floor, 1);
+    EXPECT_EQ(second.floor, 0);
+    EXPECT_FALSE(scene.portal->enabled) << "it shows its disabled skin from now on";
+}
+
+TEST(PortalEntity, AWarpToAFloorThatIsGoneSaysSoAndLosesNobody) {
+    PortalScene scene;
+    scene.portal->targetFloor = 7;
+    IEntity& traveller = scene.wanderer(0);
+    EXPECT_EQ(test::firstLine([&] { scene.touch(traveller); }, "[File=src/MapFloor"),
+              "Entity returned floor that doesn't exist! [floor ID=7]");
+    EXPECT_TRUE(scene.fixture.floor->getEntities().contains(&traveller));
 }

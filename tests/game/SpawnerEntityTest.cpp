@@ -1,10 +1,14 @@
 #include "Entities/SpawnerEntity.h"
 
 #include "KindMap.h"
+#include "MapFloor.h"
+#include "support/FloorFixture.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -67,5 +71,83 @@ TEST(SpawnerEntity, Messages) {
     for (const auto& c : cases) {
         test::KindMap crypt(registrations, test::replaceLine(spawnerSection, c.from, c.to));
         EXPECT_EQ(crypt.initError("Nest", c.source), c.message) << c.to;
+    }
+}
+
+namespace {
+
+// A spawner with the templates "a" and "b" (statics of no floor), 100 ms apart, around (2, 1).
+struct SpawnerScene {
+    SpawnerScene() {
+        fixture.open(5, 4);
+        for (const char* name : {"a", "b"}) {
+            templates.push_back(IEntity::getEntityObject(IEntity::STATIC));
+            templates.back()->name = name;
+        }
+        spawner = &static_cast<SpawnerEntity&>(fixture.entity(IEntity::SPAWNER, {0.5f, 0.5f}, {1, 1}));
+        spawner->spawnEntities = {templates[0].get(), templates[1].get(), templates[0].get()};
+        spawner->spawnNextDelay = 100.0f;
+        spawner->spawnLocation = {2.0f, 1.0f};
+        spawner->random.seed(3);
+    }
+    void fire() {
+        EntityEvent event;
+        event.type = 4;
+        spawner->event(event);
+    }
+    // The names of the clones on the floor, in the order they came.
+    std::string clones() const {
+        std::string names;
+        for (IEntity* entity : fixture.floor->getEntities()) {
+            if (entity->name.toStdString().starts_with("[CLONE] ")) {
+                names += entity->name.toStdString().substr(8);
+                EXPECT_GE(entity->position[0], 2.0f);
+                EXPECT_LT(entity->position[0], 3.0f);
+                EXPECT_GE(entity->position[1], 1.0f);
+                EXPECT_LT(entity->position[1], 2.0f);
+                EXPECT_GE(entity->direction, 0.0f);
+                EXPECT_LT(entity->direction, 360.0f);
+            }
+        }
+        return names;
+    }
+
+    test::FloorFixture fixture;
+    std::vector<std::unique_ptr<IEntity>> templates;
+    SpawnerEntity* spawner = nullptr;
+};
+
+} // namespace
+
+TEST(SpawnerEntity, SpawnsItsTemplatesInOrderWithItsDelay) {
+    const struct {
+        const char* name;
+        bool oneUse;
+        // 'f' fired by a trigger, 'u' an update of 50 ms.
+        const char* steps;
+        // The clones after the last step.
+        const char* clones;
+    } cases[] = {
+        {"nothing before it is fired", false, "uuuu", ""},
+        {"one template per delay, in list order", false, "fu", ""},
+        {"one template per delay, in list order", false, "fuu", "a"},
+        {"one template per delay, in list order", false, "fuuuuuu", "aba"},
+        {"it stops after the last", false, "fuuuuuuuuuu", "aba"},
+        {"fired again it starts over", false, "fuuuuuuufuuuu", "abaab"},
+        {"fired while spawning it keeps its place", false, "fuufuuuuuu", "aba"},
+        {"one use spawns its list once", true, "fuuuuuuufuuuuuu", "aba"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.steps);
+        SpawnerScene scene;
+        scene.spawner->oneUse = c.oneUse;
+        for (const char step : std::string(c.steps)) {
+            if (step == 'f') {
+                scene.fire();
+            } else {
+                scene.spawner->update(50.0f);
+            }
+        }
+        EXPECT_EQ(scene.clones(), c.clones);
     }
 }

@@ -1,9 +1,12 @@
 #include "Entities/TextEntity.h"
 
 #include "KindMap.h"
+#include "Pipeline.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -69,4 +72,80 @@ TEST(TextEntity, Messages) {
         test::KindMap crypt("Note = 1\n", "[Note]\ntype = text\n" + c.section);
         EXPECT_EQ(crypt.initError("Note", "src/Managers/ConfigManager"), c.message) << c.section;
     }
+}
+
+namespace {
+
+// A text entity with lines of known size, as a font would measure them.
+std::unique_ptr<TextEntity> note(const std::vector<std::pair<std::string, float>>& lines, float hoverTime) {
+    auto text = std::make_unique<TextEntity>();
+    for (const auto& [words, width] : lines) {
+        dun::Graphics::Text line;
+        line.text = words.c_str();
+        line.width = width;
+        line.height = 20.0f;
+        text->lines.push_back(line);
+    }
+    text->hoverTime = hoverTime;
+    return text;
+}
+
+void fire(TextEntity& text) {
+    EntityEvent event;
+    event.type = 4;
+    text.event(event);
+}
+
+std::vector<std::string> shownTexts() {
+    std::vector<std::string> texts;
+    for (const auto& line : TextEntity::shownLines) {
+        texts.push_back(line.text.toStdString());
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(TextEntity, TheNewestMessageReplacesTheBoxAndItHidesAfterItsTime) {
+    auto first = note({{"one", 100.0f}, {"two", 300.0f}}, 1000.0f);
+    auto second = note({{"three", 200.0f}}, 0.0f);
+    fire(*first);
+    EXPECT_EQ(shownTexts(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(first->maxLineWidth, 300.0f);
+    EXPECT_EQ(first->totalHeight, 40.0f);
+    fire(*second);
+    EXPECT_EQ(shownTexts(), std::vector<std::string>{"three"})
+        << "the second one fired in the same update wins";
+
+    EntityEvent touch;
+    touch.type = 1;
+    auto quiet = note({{"never", 10.0f}}, 1000.0f);
+    quiet->event(touch);
+    EXPECT_FALSE(quiet->showing) << "only a trigger shows a text";
+
+    first->update(999.0f);
+    second->update(16.0f);
+    EXPECT_TRUE(first->showing);
+    EXPECT_FALSE(second->showing) << "a hover time of 0 hides the box on the next update";
+    first->update(1.0f);
+    EXPECT_FALSE(first->showing);
+}
+
+TEST(TextEntity, TheBoxIsCentredAtTheTopAndDrawnOncePerFrame) {
+    const auto savedResolution = resolution;
+    resolution = {800, 600};
+    auto text = note({{"a short line", 100.0f}, {"a rather longer line", 300.0f}}, 1000.0f);
+    auto other = note({{"other", 50.0f}}, 1000.0f);
+    fire(*other);
+    fire(*text);
+    DrawQueue queue;
+    text->update(0.0f);
+    other->render(queue);
+    EXPECT_EQ(TextEntity::background.first, dun::Util::Vec2f(400.0f - 150.0f - 10.0f, 30.0f));
+    EXPECT_EQ(TextEntity::background.second, dun::Util::Vec2f(320.0f, 60.0f));
+    ASSERT_EQ(TextEntity::shownLines.size(), 2u);
+    EXPECT_EQ(TextEntity::shownLines[0].position, dun::Util::Vec2f(350.0f, 60.0f));
+    EXPECT_EQ(TextEntity::shownLines[1].position, dun::Util::Vec2f(250.0f, 80.0f));
+    EXPECT_TRUE(TextEntity::drawnThisFrame);
+    resolution = savedResolution;
 }

@@ -1,10 +1,13 @@
 #include "Entities/TrapEntity.h"
 
+#include "Entities/PlayerEntity.h"
 #include "KindMap.h"
+#include "support/FloorFixture.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,4 +88,201 @@ TEST(TrapEntity, Messages) {
         test::KindMap crypt("Spikes = 1\n", test::replaceLine(trapSection, c.from, c.to));
         EXPECT_EQ(crypt.initError("Spikes", c.source), c.message) << c.to;
     }
+}
+
+namespace {
+
+struct TrapStep {
+    // 't' the victim (of the attack groups) touches it, 'x' a walker of the touch groups, 'f' a trigger
+    // fires it, 'e' enable, 'd' disable, 'u' an update of `dt` milliseconds.
+    char action;
+    float dt;
+    std::int32_t state;
+    // What a 't' step's touch hurts.
+    float damage = 0.0f;
+};
+
+struct TrapCase {
+    const char* name;
+    float health;
+    float touchDelay;
+    float autoIntervalDelay;
+    bool stayTriggered;
+    bool oneUse;
+    std::vector<TrapStep> steps;
+};
+
+} // namespace
+
+TEST(TrapEntity, StateCycle) {
+    using T = TrapEntity;
+    const TrapCase cases[] = {
+        {"a firing passes the zero-length triggering in the same update; each state hurts its own",
+         1,
+         0,
+         0,
+         false,
+         false,
+         {{'t', 0, T::IDLE, 1},
+          {'f', 0, T::IDLE},
+          {'u', 10, T::TRIGGERED},
+          {'t', 0, T::TRIGGERED, 3},
+          {'u', 90, T::RESETTING},
+          {'t', 0, T::RESETTING, 4},
+          {'u', 49, T::RESETTING},
+          {'u', 1, T::IDLE},
+          {'t', 0, T::IDLE, 1}}},
+        {"a touch sets it off after the touch delay",
+         1,
+         30,
+         0,
+         false,
+         false,
+         {{'x', 0, T::IDLE}, {'u', 20, T::IDLE}, {'u', 10, T::TRIGGERED}}},
+        {"its own interval sets it off",
+         1,
+         0,
+         200,
+         false,
+         false,
+         {{'u', 199, T::IDLE}, {'u', 1, T::TRIGGERED}, {'u', 100, T::RESETTING}}},
+        {"stay triggered keeps it sprung and hurting",
+         1,
+         0,
+         0,
+         true,
+         false,
+         {{'f', 0, T::IDLE}, {'u', 0, T::TRIGGERED}, {'u', 5000, T::TRIGGERED}, {'t', 0, T::TRIGGERED, 3}}},
+        {"one use: it goes off once and an enable re-arms it",
+         1,
+         0,
+         0,
+         false,
+         true,
+         {{'f', 0, T::IDLE},
+          {'u', 0, T::TRIGGERED},
+          {'u', 100, T::RESETTING},
+          {'u', 50, T::IDLE},
+          {'x', 0, T::IDLE},
+          {'u', 1000, T::IDLE},
+          {'e', 0, T::IDLE},
+          {'u', 0, T::TRIGGERED}}},
+        {"disabled it neither fires nor hurts",
+         1,
+         0,
+         0,
+         false,
+         false,
+         {{'d', 0, T::IDLE},
+          {'u', 0, T::DISABLED},
+          {'x', 0, T::DISABLED},
+          {'u', 100, T::DISABLED},
+          {'t', 0, T::DISABLED, 0}}},
+        {"without health it dies, and its dying time runs out",
+         0,
+         0,
+         0,
+         false,
+         false,
+         {{'u', 0, T::IDLE},
+          {'u', 0, T::DYING},
+          {'t', 0, T::DYING, 5},
+          {'u', 39, T::DYING},
+          {'u', 1, T::DEAD},
+          {'e', 0, T::DEAD},
+          {'u', 100, T::DEAD},
+          {'t', 0, T::DEAD, 6}}},
+    };
+    for (const TrapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FloorFixture fixture;
+        fixture.open(4, 3);
+        auto& trap = static_cast<TrapEntity&>(fixture.entity(IEntity::TRAP, {1.5f, 1.5f}, {1.0f, 1.0f}));
+        trap.health = c.health;
+        trap.touchDelay = c.touchDelay;
+        trap.autoIntervalDelay = c.autoIntervalDelay;
+        trap.stayTriggered = c.stayTriggered;
+        trap.oneUse = c.oneUse;
+        trap.triggerOnTouchGroups = {1};
+        trap.attackGroups = {2};
+        trap.durations = {0, 0, 0, 100, 50, 0, 0, 40, 0};
+        trap.damages = {1, 0, 2, 3, 4, 0, 0, 5, 6};
+        auto& walker = fixture.probe(IEntity::ENEMY, {0.5f, 0.5f}, {0.5f, 0.5f}, true);
+        walker.group = 1;
+        auto& victim = fixture.probe(IEntity::PLAYER, {2.5f, 0.5f}, {0.5f, 0.5f}, true);
+        victim.group = 2;
+        for (std::size_t i = 0; i < c.steps.size(); ++i) {
+            const TrapStep& step = c.steps[i];
+            EntityEvent event;
+            const std::size_t hitsBefore = victim.events.size();
+            switch (step.action) {
+            case 'u':
+                trap.update(step.dt);
+                break;
+            case 't':
+            case 'x':
+                event.type = 1;
+                event.source = step.action == 't' ? static_cast<IEntity*>(&victim) : &walker;
+                trap.event(event);
+                break;
+            default:
+                event.type = step.action == 'f' ? 4 : step.action == 'e' ? 6 : 7;
+                trap.event(event);
+                break;
+            }
+            EXPECT_EQ(trap.state, step.state) << "step " << i;
+            if (step.action == 't') {
+                if (step.damage > 0.0f) {
+                    ASSERT_EQ(victim.events.size(), hitsBefore + 1) << "step " << i;
+                    EXPECT_EQ(victim.events.back().type, 5);
+                    EXPECT_EQ(victim.events.back().amount, step.damage) << "step " << i;
+                    EXPECT_EQ(victim.events.back().source, &trap);
+                } else {
+                    EXPECT_EQ(victim.events.size(), hitsBefore) << "step " << i;
+                }
+            }
+        }
+        EXPECT_EQ(walker.count(5), 0) << "the walker is in no attack group";
+    }
+}
+
+TEST(TrapEntity, AToucherInBothGroupsIsHurtByTheStateTheTouchFinds) {
+    test::FloorFixture fixture;
+    fixture.open(4, 3);
+    auto& trap = static_cast<TrapEntity&>(fixture.entity(IEntity::TRAP, {1.5f, 1.5f}, {1.0f, 1.0f}));
+    trap.health = 1;
+    trap.triggerOnTouchGroups = {0};
+    trap.attackGroups = {0};
+    trap.durations = {0, 0, 0, 100, 50, 0, 0, 0, 0};
+    trap.damages = {0, 0, 2, 7, 0, 0, 0, 0, 0};
+    auto& wanderer = fixture.probe(IEntity::PLAYER, {1.5f, 1.5f}, {0.5f, 0.5f}, true);
+    // Through the floor: the touch of one update sets it off, the next touch finds it sprung.
+    fixture.floor->update(10.0f);
+    EXPECT_EQ(wanderer.count(5), 0) << "idle it does no harm";
+    fixture.floor->update(10.0f);
+    EXPECT_EQ(trap.state, TrapEntity::TRIGGERED);
+    ASSERT_EQ(wanderer.count(5), 1);
+    EXPECT_EQ(wanderer.events.back().amount, 7.0f);
+}
+
+TEST(TrapEntity, AWandererStandingOnItIsHurtOncePerSpellOfInvincibility) {
+    test::FloorFixture fixture;
+    fixture.open(4, 3);
+    auto& trap = static_cast<TrapEntity&>(fixture.entity(IEntity::TRAP, {1.5f, 1.5f}, {0.9f, 0.9f}));
+    trap.health = 1;
+    trap.touchDelay = 300;
+    trap.triggerOnTouchGroups = {0};
+    trap.attackGroups = {0};
+    trap.durations = {0, 0, 0, 800, 400, 0, 0, 0, 0};
+    trap.damages = {0, 0, 0, 5, 0, 0, 0, 0, 0};
+    auto& wanderer = static_cast<PlayerEntity&>(fixture.entity(IEntity::PLAYER, {1.5f, 1.5f}, {0.5f, 0.5f}));
+    wanderer.health = wanderer.maxHealth = 100.0f;
+    wanderer.invincibilityTime = 1000.0f;
+    // Three seconds of standing: the trap springs every 1.5 s, and each spell of invincibility lets one
+    // sting through.
+    for (int frame = 0; frame < 180; ++frame) {
+        fixture.floor->update(1000.0f / 60.0f);
+    }
+    EXPECT_LT(wanderer.health, 100.0f);
+    EXPECT_GE(wanderer.health, 85.0f);
 }

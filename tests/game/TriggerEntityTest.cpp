@@ -1,6 +1,7 @@
 #include "Entities/TriggerEntity.h"
 
 #include "KindMap.h"
+#include "support/FloorFixture.h"
 #include "support/MapFixture.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,89 @@ TEST(TriggerEntity, Messages) {
         test::KindMap crypt(registrations, test::replaceLine(triggerSection, c.from, c.to));
         EXPECT_EQ(crypt.initError("Plate", trigger), c.message) << c.to;
     }
+}
+
+TEST(TriggerEntity, FiresItsTargetsAfterItsDelay) {
+    const struct {
+        const char* name;
+        float delay;
+        bool oneUse;
+        // 't' touched by its group, 'o' by another group, 'f' fired by a trigger, 'e' enabled,
+        // 'd' disabled, 'u' an update of 50 ms.
+        const char* steps;
+        // How often each target has been fired after each step.
+        const char* fired;
+    } cases[] = {
+        {"delay 0 fires on the update after the touch", 0, false, "tuuu", "0011"},
+        {"the delay counts from the touch's update", 120, false, "tuuuu", "00011"},
+        {"another group's touch does nothing", 0, false, "ouuu", "0000"},
+        {"a trigger's firing starts it as a touch does", 0, false, "fuu", "001"},
+        {"it fires again when touched again", 0, false, "tuutuu", "001122"},
+        {"one use fires once; an enable re-arms it", 0, true, "tuutuueuu tuu", "0011111111112"},
+        {"disabled it ignores touches", 0, false, "dtuueuu", "0000000"},
+        {"disabled while a firing is under way it waits", 0, false, "tudueu", "000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FloorFixture fixture;
+        fixture.open(4, 3);
+        auto& plate = static_cast<TriggerEntity&>(fixture.entity(IEntity::TRIGGER, {1.5f, 1.5f}, {1, 1}));
+        auto& first = fixture.probe(IEntity::STATIC, {3.5f, 0.5f}, {0.5f, 0.5f}, false);
+        auto& second = fixture.probe(IEntity::TRAP, {3.5f, 2.5f}, {0.5f, 0.5f}, false);
+        plate.targets = {&first, &second};
+        plate.delay = c.delay;
+        plate.oneUse = c.oneUse;
+        plate.triggerOnTouchGroups = {4};
+        auto& walker = fixture.probe(IEntity::PLAYER, {0.5f, 0.5f}, {0.5f, 0.5f}, true);
+        walker.group = 4;
+        auto& other = fixture.probe(IEntity::ENEMY, {0.5f, 2.5f}, {0.5f, 0.5f}, true);
+        other.group = 5;
+        const std::string steps = c.steps;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            EntityEvent event;
+            switch (steps[i]) {
+            case 'u':
+                plate.update(50.0f);
+                break;
+            case 't':
+            case 'o':
+                event.type = 1;
+                event.source = steps[i] == 't' ? &walker : &other;
+                plate.event(event);
+                break;
+            case 'f':
+            case 'e':
+            case 'd':
+                event.type = steps[i] == 'f' ? 4 : steps[i] == 'e' ? 6 : 7;
+                plate.event(event);
+                break;
+            default:
+                break;
+            }
+            const int expected = c.fired[i] - '0';
+            EXPECT_EQ(first.count(4, &plate), expected) << "step " << i;
+            EXPECT_EQ(second.count(4, &plate), expected) << "step " << i;
+        }
+    }
+}
+
+TEST(TriggerEntity, RidesWithItsParentAndFiresWhereItIs) {
+    test::FloorFixture fixture;
+    fixture.open(6, 3);
+    auto& plate = static_cast<TriggerEntity&>(fixture.entity(IEntity::TRIGGER, {0.5f, 0.5f}, {1, 1}));
+    auto& cart = fixture.probe(IEntity::ENEMY, {4.5f, 1.5f}, {1.0f, 1.0f}, true);
+    auto& target = fixture.probe(IEntity::STATIC, {0.5f, 2.5f}, {0.5f, 0.5f}, false);
+    plate.parent = &cart;
+    plate.targets = {&target};
+    plate.triggerOnTouchGroups = {3};
+    auto& walker = fixture.probe(IEntity::PLAYER, {4.5f, 1.5f}, {0.5f, 0.5f}, true);
+    walker.group = 3;
+    // The map updates triggers after the floor; here the floor's update finds the touch at the
+    // parent's place once the trigger has moved there.
+    plate.update(10.0f);
+    EXPECT_EQ(plate.position, cart.position);
+    fixture.floor->update(10.0f);
+    plate.update(10.0f);
+    plate.update(10.0f);
+    EXPECT_EQ(target.count(4, &plate), 1);
 }

@@ -1,6 +1,7 @@
 // Draws the art and writes the skin configurations of the data package and the first map.
 #include "CellarArt.h"
 #include "CellarFoes.h"
+#include "CellarFurniture.h"
 #include "CellarProps.h"
 #include "MenuArt.h"
 
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
             CellarArt::write(folder);
             CellarProps::write(folder);
             CellarFoes::write(folder);
+            CellarFurniture::write(folder);
         } else {
             std::fprintf(stderr, "dunmoor-content: unknown content \"%s\"\n", what.c_str());
             usage(stderr);

@@ -1,6 +1,7 @@
 #include "Entities/CheckpointEntity.h"
 
 #include "Managers/ConfigManager.h"
+#include "Map.h"
 
 CheckpointEntity::CheckpointEntity() : IEntity(CHECKPOINT) {
     touchable = true;
@@ -21,15 +22,68 @@ void CheckpointEntity::init(dun::Media::Config& config, const String& entry) {
     enabled = true;
     saved = colliding = false;
     timer = 0.0f;
+    baseName = name;
 }
 
 void CheckpointEntity::update(float dt) {
-    (colliding ? collide : idle).update(dt, getFacingSector());
+    if (!enabled) {
+        name = "[INACTIVE] " + baseName;
+    } else if (colliding) {
+        name = "[COLLIDING] " + baseName;
+        timer += dt;
+        if (collideSoundAsset != nullptr && sound.getSound() != collideSoundAsset) {
+            sound.play(collideSoundAsset);
+        }
+        if (!saved) {
+            name = "[DELAYING] " + baseName;
+            if (timer >= checkpointDelay) {
+                saved = true;
+                timer = 0.0f;
+                if (oneUse) {
+                    enabled = false;
+                }
+                if (map != nullptr) {
+                    map->saveCheckpoint();
+                }
+                sound.play(savedSoundAsset, true);
+            }
+        }
+        collide.update(dt, getFacingSector());
+        // The floor's touches set it again on every update while the player stays.
+        colliding = false;
+    } else {
+        name = "[IDLE] " + baseName;
+        saved = false;
+        timer = 0.0f;
+        idle.update(dt, getFacingSector());
+        keepSoundCurrent(idleSoundAsset);
+    }
 }
 
 void CheckpointEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
+    switch (event.type) {
+    case 1:
+        if (enabled && event.source != nullptr && event.source->type == PLAYER &&
+            event.source->health > 0.0f) {
+            colliding = true;
+        }
+        break;
+    case 4:
+        if (enabled) {
+            colliding = true;
+        }
+        break;
+    case 6:
+        enabled = true;
+        break;
+    case 7:
+        enabled = false;
+        break;
+    case 11:
         sound.stop();
+        break;
+    default:
+        break;
     }
 }
 
@@ -56,6 +110,7 @@ void CheckpointEntity::copyFrom(const CheckpointEntity& source) {
     checkpointDelay = source.checkpointDelay;
     oneUse = source.oneUse;
     enabled = source.enabled;
+    baseName = source.baseName;
     saved = colliding = false;
     timer = 0.0f;
 }

@@ -11,9 +11,11 @@ public:
     // "checkpointDelay", "oneUse", optional "idleSound", "collideSound" and "savedSound", and "skinConfig"
     // with "skinIdle" and "skinCollide" where given.
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the idle or, while touched, the collide skin.
+    // While the player stands on it, waits its delay and then saves the checkpoint once; stepping off
+    // starts the wait afresh.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // 1 from a living player and 4 mark it stood on while enabled; 6 enables, 7 disables; 11 stops the
+    // sound.
     void event(const EntityEvent& event) override;
     // Nothing while not enabled.
     void render(DrawQueue& queue) override;
@@ -36,4 +38,6 @@ public:
     bool colliding = false;
     bool oneUse = false;
     bool enabled = true;
+    // The name without its state label.
+    String baseName;
 };

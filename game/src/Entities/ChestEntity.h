@@ -34,9 +34,10 @@ public:
     // The door's keys, then "directItems" and "dropEntities" (entities that may not be dropped are left
     // out), the optional state sounds and "lootSound", the state skins where given, and "dropLocation".
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the current state.
+    // Runs the state machine: delays and durations, label, animation and sounds of the current state.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // Touches and sightings by the player ask for the key, open, or loot an opened chest once; 4 opens
+    // without key or delay; 10 from the player with the key unlocks; 11 stops the sound.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     // Reattaches the sound and reseeds the generator from the tick count.
@@ -75,4 +76,8 @@ public:
     SoundEmitter::Sound* lootSoundAsset = nullptr;
     // Scatters the drops; seeded by reset, or by a test.
     std::mt19937 random;
+
+private:
+    // The direct items to the player, then the drops spawned around the drop location.
+    void giveLoot(IEntity& player);
 };

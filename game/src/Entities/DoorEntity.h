@@ -34,9 +34,10 @@ public:
     // "checkForItemRadius" (a full circle of sight), the optional state sounds, and "skinConfig" with the
     // state skins where given.
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the current state.
+    // Runs the state machine: delays and durations, label, animation and sounds of the current state.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // Touches and sightings ask a visitor for the key, open, or keep an opened door open; 4 opens without
+    // key or delay; 10 with the key unlocks; 11 stops the sound.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;

@@ -1,6 +1,7 @@
 #include "Entities/FogRevealerEntity.h"
 
 #include "Managers/ConfigManager.h"
+#include "MapFloor.h"
 
 FogRevealerEntity::FogRevealerEntity() : IEntity(FOG_REVEALER) {
     silentToTouch = true;
@@ -16,7 +17,17 @@ void FogRevealerEntity::init(dun::Media::Config& config, const String& entry) {
 
 void FogRevealerEntity::update(float) {}
 
-void FogRevealerEntity::event(const EntityEvent&) {}
+void FogRevealerEntity::event(const EntityEvent& event) {
+    if (event.type != 4 || currentFloor == nullptr) {
+        return;
+    }
+    if (revealFogOfWar) {
+        currentFloor->revealFogOfWar(position, radius);
+    }
+    if (revealRevealOfWar) {
+        currentFloor->revealRevealOfWar(position, radius);
+    }
+}
 
 void FogRevealerEntity::render(DrawQueue&) {}
 

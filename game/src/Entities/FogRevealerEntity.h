@@ -11,7 +11,8 @@ public:
     // "revealFogOfWar", "revealRevealOfWar" and "radius".
     void init(dun::Media::Config& config, const String& entry) override;
     void update(float dt) override;
-    // Other types are ignored.
+    // 4 reveals the fog of war and the reveal-of-war layer around it, as its flags say. Other types are
+    // ignored.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;

@@ -5,6 +5,7 @@
 #include "MapFloor.h"
 #include "utilities/Throw.h"
 
+#include <algorithm>
 #include <cmath>
 
 PortalEntity::PortalEntity() : IEntity(PORTAL) {
@@ -42,11 +43,31 @@ void PortalEntity::init(dun::Media::Config& config, const String& entry) {
 
 void PortalEntity::update(float dt) {
     (enabled ? idle : disabled).update(dt, getFacingSector());
+    keepSoundCurrent(idleSoundAsset);
 }
 
 void PortalEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
-        sound.stop();
+    if (event.type == 1) {
+        if (!enabled || event.source == nullptr ||
+            std::find(warpGroups.begin(), warpGroups.end(), event.source->group) == warpGroups.end()) {
+            return;
+        }
+        // The traveller moves itself and asks its floor to take it to the target floor.
+        EntityEvent warp;
+        warp.type = 3;
+        warp.source = this;
+        warp.floorID = targetFloor;
+        warp.position = targetPosition;
+        event.source->event(warp);
+        if (oneUse) {
+            enabled = false;
+        }
+        sound.play(useSoundAsset, true);
+    } else if (event.type == 11) {
+        // The use sound is heard to its end even across the floor change that it announces.
+        if (useSoundAsset == nullptr || sound.getSound() != useSoundAsset) {
+            sound.stop();
+        }
     }
 }
 

@@ -14,9 +14,10 @@ public:
     // "targetFloor" (a floor of the map), "targetPosition" (inside that floor), "oneUse", "warpGroups",
     // optional "idleSound" and "useSound", and "skinConfig" with "skinIdle" and "skinDisabled" where given.
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the idle or, while not enabled, the disabled skin.
+    // Animates the idle or, while not enabled, the disabled skin, and keeps the idle sound playing.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // 1 from an entity of its warp groups sends it event 3 to the target floor and position (a one-use
+    // portal then stops); 11 stops the sound unless the use sound plays.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;

@@ -1,6 +1,7 @@
 #include "Entities/SpawnerEntity.h"
 
 #include "Managers/ConfigManager.h"
+#include "MapFloor.h"
 #include "Pipeline.h"
 
 SpawnerEntity::SpawnerEntity() : IEntity(SPAWNER), random(tick.load()) {
@@ -23,14 +24,51 @@ void SpawnerEntity::init(dun::Media::Config& config, const String& entry) {
     spawnIndex = 0;
     spawning = done = false;
     timer = 0.0f;
+    baseName = name;
 }
 
 void SpawnerEntity::update(float dt) {
-    (spawning ? spawningAnimators : idle).update(dt, getFacingSector());
+    if (!spawning || (oneUse && done)) {
+        name = "[IDLE] " + baseName;
+        keepSoundCurrent(idleSoundAsset);
+        idle.update(dt, getFacingSector());
+        timer = 0.0f;
+        return;
+    }
+    keepSoundCurrent(spawningSoundAsset);
+    if (spawnIndex >= spawnEntities.size()) {
+        spawnIndex = 0;
+        spawning = false;
+        if (oneUse) {
+            done = true;
+        }
+    } else {
+        name = "[SPAWNING] " + baseName;
+        timer += dt;
+        if (timer >= spawnNextDelay) {
+            timer -= spawnNextDelay;
+            std::uniform_real_distribution<float> fraction(0.0f, 1.0f);
+            std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+            const float x = spawnLocation[0] + fraction(random);
+            const float y = spawnLocation[1] + fraction(random);
+            const float facing = angle(random);
+            if (currentFloor != nullptr) {
+                currentFloor->spawnEntity(spawnEntities[spawnIndex], {x, y}, facing);
+            }
+            sound.play(spawnedSoundAsset, true);
+            ++spawnIndex;
+        }
+    }
+    spawningAnimators.update(dt, getFacingSector());
 }
 
 void SpawnerEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
+    if (event.type == 4) {
+        // Triggered while spawning, it keeps its place in the list.
+        if (!(oneUse && done)) {
+            spawning = true;
+        }
+    } else if (event.type == 11) {
         sound.stop();
     }
 }
@@ -60,6 +98,7 @@ void SpawnerEntity::copyFrom(const SpawnerEntity& source) {
     spawnNextDelay = source.spawnNextDelay;
     random = source.random;
     done = source.done;
+    baseName = source.baseName;
     spawnIndex = 0;
     spawning = false;
     timer = 0.0f;

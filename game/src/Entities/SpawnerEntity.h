@@ -15,9 +15,10 @@ public:
     // "oneUse", "spawnNextDelay", "spawnEntities" (entities that may not be spawned are left out), the
     // optional sounds, "skinConfig" with "skinIdle" and "skinSpawning" where given, and "spawnLocation".
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the idle or, while spawning, the spawning skin.
+    // While spawning, spawns the next template each time the delay has passed, and stops after the last
+    // (for good when one-use); animates the idle or spawning skin.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // 4 starts spawning unless a one-use spawner is done; 11 stops the sound.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     // Reattaches the sound and reseeds the generator from the tick count.
@@ -44,6 +45,8 @@ public:
     bool done = false;
     float spawnNextDelay = 0.0f;
     float timer = 0.0f;
+    // The name without its state label.
+    String baseName;
     // Places and turns the copies; seeded by reset, or by a test.
     std::mt19937 random;
 };

@@ -1,6 +1,41 @@
 #include "Entities/TextEntity.h"
 
+#include "Graphics/Canvas.h"
+#include "Graphics/Font.h"
 #include "Managers/ConfigManager.h"
+#include "Managers/FontManager.h"
+#include "Pipeline.h"
+
+#include <algorithm>
+
+std::vector<dun::Graphics::Text> TextEntity::shownLines;
+dun::Graphics::Shape TextEntity::background;
+bool TextEntity::drawnThisFrame = false;
+
+namespace {
+
+// Pixel height of the message font.
+constexpr int fontSize = 20;
+
+// The line's advance and tallest glyph, as a canvas lays it out.
+void measure(dun::Graphics::Text& line) {
+    line.width = 0.0f;
+    line.height = 0.0f;
+    if (line.font == nullptr) {
+        return;
+    }
+    for (std::uint32_t i = 0; i < line.text.getLength(); ++i) {
+        const dun::Graphics::Font::Metrics metric = line.font->getMetric(line.text[i]);
+        line.width += static_cast<float>(metric.horiAdvance >> 6) * line.scale.x();
+        line.height = std::max(line.height, static_cast<float>(metric.height >> 6) * line.scale.y());
+    }
+    // An empty line still takes a line's room.
+    if (line.height <= 0.0f) {
+        line.height = static_cast<float>(fontSize);
+    }
+}
+
+} // namespace
 
 TextEntity::TextEntity() : IEntity(TEXT) {
     passive = true;
@@ -12,6 +47,11 @@ void TextEntity::init(dun::Media::Config& config, const String& entry) {
     message = getStringOrThrow(config, entry, "message", context);
     hoverTime = getNumberOrThrow(config, entry, "hoverTime", context);
     lines.clear();
+    // Glyphs are textures: without a window there is no context to make them in, and nothing to draw.
+    dun::Graphics::Font* font = nullptr;
+    if (window != nullptr) {
+        font = &fontManager[dataPackage + "fonts/lucon.ttf"](fontSize, mipmapTextures).getFont();
+    }
     // The configuration holds one line per entry, so line breaks are written as the two characters \n.
     const String breakText("\\n");
     std::uint32_t start = 0;
@@ -21,6 +61,8 @@ void TextEntity::init(dun::Media::Config& config, const String& entry) {
         const std::uint32_t end = at < 0 ? length : static_cast<std::uint32_t>(at);
         dun::Graphics::Text line;
         line.text = message.substring(start, end - start);
+        line.font = font;
+        measure(line);
         lines.push_back(line);
         if (at < 0) {
             break;
@@ -32,11 +74,57 @@ void TextEntity::init(dun::Media::Config& config, const String& entry) {
     maxLineWidth = totalHeight = 0.0f;
 }
 
-void TextEntity::update(float) {}
+void TextEntity::update(float dt) {
+    if (showing) {
+        timer += dt;
+        if (timer >= hoverTime) {
+            showing = false;
+            timer = 0.0f;
+        }
+    }
+    drawnThisFrame = false;
+}
 
-void TextEntity::event(const EntityEvent&) {}
+void TextEntity::event(const EntityEvent& event) {
+    if (event.type != 4) {
+        return;
+    }
+    showing = true;
+    timer = 0.0f;
+    // The newest message replaces whatever box is up.
+    shownLines.clear();
+    maxLineWidth = totalHeight = 0.0f;
+    for (const dun::Graphics::Text& line : lines) {
+        shownLines.push_back(line);
+        maxLineWidth = std::max(maxLineWidth, line.width);
+        totalHeight += line.height;
+    }
+    background.second = {maxLineWidth + 20.0f, totalHeight + 20.0f};
+}
 
-void TextEntity::render(DrawQueue&) {}
+void TextEntity::render(DrawQueue&) {
+    if (!showing || drawnThisFrame) {
+        return;
+    }
+    drawnThisFrame = true;
+    const float width = static_cast<float>(resolution.x());
+    background.first = {width * 0.5f - background.second.x() * 0.5f, 30.0f};
+    background.colour = {0.05f, 0.04f, 0.03f, 0.8f};
+    float y = 40.0f;
+    for (dun::Graphics::Text& line : shownLines) {
+        y += line.height;
+        line.position = {width * 0.5f - line.width * 0.5f, y};
+    }
+    if (overlayCanvas == nullptr) {
+        return;
+    }
+    overlayCanvas->addRectangle(&background);
+    for (dun::Graphics::Text& line : shownLines) {
+        if (line.font != nullptr) {
+            overlayCanvas->addText(&line);
+        }
+    }
+}
 
 void TextEntity::reset() {
     reattachSound();

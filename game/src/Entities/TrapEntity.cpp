@@ -2,6 +2,8 @@
 
 #include "Managers/ConfigManager.h"
 
+#include <algorithm>
+
 TrapEntity::TrapEntity() : IEntity(TRAP) {
     touchable = true;
     hearsSilence = true;
@@ -45,15 +47,153 @@ void TrapEntity::init(dun::Media::Config& config, const String& entry) {
     baseName = name;
 }
 
+namespace {
+
+constexpr std::array<const char*, TrapEntity::stateCount> labels{
+    "[IDLE] ",      "[ENABLING] ", "[TRIGGERING] ", "[TRIGGERED] ", "[RESETTING] ",
+    "[DISABLING] ", "[DISABLED] ", "[DYING] ",      "[DEAD] "};
+
+// Zero-length states pass in the frame they are reached; a whole cycle of them is far below this, which
+// only guards against a configuration that could loop without end.
+constexpr int maxPasses = 4 * static_cast<int>(TrapEntity::stateCount);
+
+bool inGroups(const std::vector<std::int32_t>& groups, std::int32_t group) {
+    return std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+} // namespace
+
 void TrapEntity::update(float dt) {
-    if (state >= 0 && static_cast<std::size_t>(state) < stateCount) {
-        stateAnimators[static_cast<std::size_t>(state)].update(dt, getFacingSector());
+    float step = dt;
+    for (int pass = 0; pass < maxPasses && advance(step); ++pass) {
+        step = 0.0f;
     }
 }
 
+bool TrapEntity::advance(float dt) {
+    if (nextState != state) {
+        state = nextState;
+        // Idle and dead loop their sound below; the others play theirs once as they begin.
+        if (state != IDLE && state != DEAD && state >= 0 && static_cast<std::size_t>(state) < stateCount) {
+            sound.play(sounds[static_cast<std::size_t>(state)]);
+        }
+    }
+    bool again = false;
+    if (health <= 0.0f || !enabled) {
+        if (health <= 0.0f && state != DEAD) {
+            nextState = DYING;
+        }
+        // The dying state's time runs out even though the trap is no longer alive.
+        if (state == DYING) {
+            timer += dt;
+        }
+    } else {
+        timer += dt;
+        if (((triggerRequest && !touched) || (touched && timer >= touchDelay)) && state == IDLE) {
+            nextState = TRIGGERING;
+            triggerRequest = touched = false;
+            again = true;
+        }
+    }
+    if (state < 0 || static_cast<std::size_t>(state) >= stateCount) {
+        return again;
+    }
+    const auto index = static_cast<std::size_t>(state);
+    name = labels[index] + baseName;
+    stateAnimators[index].update(dt, getFacingSector());
+    const auto elapse = [this, index, &again](std::int32_t next) {
+        if (timer >= durations[index]) {
+            timer -= durations[index];
+            nextState = next;
+            again = true;
+        }
+    };
+    switch (state) {
+    case IDLE:
+        keepSoundCurrent(sounds[index]);
+        if (enabled && autoIntervalDelay > 0.0f && timer >= autoIntervalDelay) {
+            timer -= autoIntervalDelay;
+            triggerRequest = true;
+            again = true;
+        }
+        break;
+    case ENABLING:
+        elapse(IDLE);
+        break;
+    case TRIGGERING:
+        elapse(TRIGGERED);
+        break;
+    case TRIGGERED:
+        if (!stayTriggered) {
+            elapse(RESETTING);
+        }
+        break;
+    case RESETTING:
+        if (timer >= durations[index] && oneUse) {
+            enabled = false;
+        }
+        elapse(IDLE);
+        break;
+    case DISABLING:
+        elapse(DISABLED);
+        break;
+    case DYING:
+        elapse(DEAD);
+        break;
+    case DEAD:
+        keepSoundCurrent(sounds[index]);
+        break;
+    default:
+        break;
+    }
+    return again;
+}
+
 void TrapEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
+    const bool alive = health > 0.0f;
+    switch (event.type) {
+    case 1:
+        if ((!enabled && !alive) || event.source == nullptr) {
+            break;
+        }
+        if (inGroups(triggerOnTouchGroups, event.source->group)) {
+            if (!touched) {
+                timer = 0.0f;
+            }
+            triggerRequest = touched = true;
+        }
+        if (inGroups(attackGroups, event.source->group) && state >= 0 &&
+            static_cast<std::size_t>(state) < stateCount && damages[static_cast<std::size_t>(state)] > 0.0f) {
+            EntityEvent hit;
+            hit.type = 5;
+            hit.source = this;
+            hit.amount = damages[static_cast<std::size_t>(state)];
+            event.source->event(hit);
+        }
+        break;
+    case 4:
+        if (enabled || alive) {
+            triggerRequest = true;
+        }
+        break;
+    case 6:
+        if (alive) {
+            enabled = true;
+            nextState = ENABLING;
+        }
+        break;
+    case 7:
+        if (alive) {
+            enabled = false;
+            nextState = DISABLING;
+        }
+        break;
+    case 11:
+        triggerRequest = touched = false;
         sound.stop();
+        break;
+    default:
+        break;
     }
 }
 

@@ -42,9 +42,10 @@ public:
     // "health", "oneUse", "stayTriggered", the two group lists, "touchDelay", "autoIntervalDelay", the four
     // durations, the six damages, the optional sounds, and "skinConfig" with the state skins where given.
     void init(dun::Media::Config& config, const String& entry) override;
-    // Animates the current state.
+    // Runs the state cycle; states whose time is up pass at once, within the same update.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // 1 sets the trap off (touch groups) and hurts with the current state's damage (attack groups);
+    // 4 sets it off; 6 enables and 7 disables a trap with health; 11 drops requests and stops the sound.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;
@@ -73,4 +74,9 @@ public:
     // By state; 0 for states without a key.
     std::array<float, stateCount> durations{};
     std::array<float, stateCount> damages{};
+
+private:
+    // One pass of the update; true when a state's time ran out or the trap was set off, so another pass
+    // with no time follows.
+    bool advance(float dt);
 };

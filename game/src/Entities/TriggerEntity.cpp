@@ -2,6 +2,8 @@
 
 #include "Managers/ConfigManager.h"
 
+#include <algorithm>
+
 TriggerEntity::TriggerEntity() : IEntity(TRIGGER) {
     dynamic = true;
     touchable = true;
@@ -37,13 +39,59 @@ void TriggerEntity::init(dun::Media::Config& config, const String& entry) {
 void TriggerEntity::update(float dt) {
     if (parent != nullptr) {
         position = parent->position;
+        updateBounds();
+    }
+    if (enabled && pending) {
+        timer += dt;
+        if (!started) {
+            // The firing's first update only acknowledges the touch; the targets hear of it later.
+            started = true;
+            sound.play(touchSoundAsset, true);
+        } else if (timer >= delay) {
+            pending = false;
+            timer = 0.0f;
+            sound.play(triggerSoundAsset, true);
+            if (oneUse) {
+                enabled = false;
+            }
+            for (IEntity* target : targets) {
+                EntityEvent fired;
+                fired.type = 4;
+                fired.source = this;
+                target->event(fired);
+            }
+        }
+    } else if (enabled) {
+        started = false;
     }
     idle.update(dt, getFacingSector());
 }
 
 void TriggerEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
+    switch (event.type) {
+    case 1:
+        if (enabled && event.source != nullptr &&
+            std::find(triggerOnTouchGroups.begin(), triggerOnTouchGroups.end(), event.source->group) !=
+                triggerOnTouchGroups.end()) {
+            pending = true;
+        }
+        break;
+    case 4:
+        if (enabled) {
+            pending = true;
+        }
+        break;
+    case 6:
+        enabled = true;
+        break;
+    case 7:
+        enabled = false;
+        break;
+    case 11:
         sound.stop();
+        break;
+    default:
+        break;
     }
 }
 

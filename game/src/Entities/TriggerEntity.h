@@ -15,9 +15,10 @@ public:
     // "targetEntities", "oneUse", "delay", "triggerOnTouchGroups", optional "parent", optional
     // "triggerSound" and "touchSound", and "skinConfig" with "skinIdle" where given.
     void init(dun::Media::Config& config, const String& entry) override;
-    // Follows its parent and animates.
+    // Follows its parent; a firing plays the touch sound on its first update and, once the delay has
+    // passed, sends event 4 to every target in order.
     void update(float dt) override;
-    // 11 stops the sound; other types are ignored.
+    // 1 from its touch groups and 4 start a firing while enabled; 6 enables, 7 disables; 11 stops the sound.
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;

@@ -1,0 +1,103 @@
+#include "support/GameProcess.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+using test::GameProcess;
+using test::Rgb;
+using test::Screenshot;
+
+namespace {
+
+// The band above the text box at the top of an 800 × 600 window where only the banner's tall letters
+// reach: the text box starts lower, the world never comes this high around the Cellar's stairs.
+constexpr int bannerX = 200, bannerY = 5, bannerW = 400, bannerH = 23;
+// Around the middle, where the camera keeps the wanderer; the landing's flag stands beside it.
+constexpr int centreX = 360, centreY = 230, centreW = 80, centreH = 80;
+
+bool white(const Rgb& p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
+// The flag's pennant while someone stands on the checkpoint (the resting one is heather).
+bool amber(const Rgb& p) {
+    return p.r > 180 && p.g > 110 && p.g < 200 && p.b < 110;
+}
+
+bool showsBanner(const Screenshot& shot) {
+    return shot.share(bannerX, bannerY, bannerW, bannerH, white) > 0.08;
+}
+
+bool showsWorld(const Screenshot& shot) {
+    const bool bar = shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
+    return !bar && shot.share(200, 150, 400, 300, [](const Rgb& p) { return p.r + p.g + p.b > 150; }) > 0.1;
+}
+
+bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                   Screenshot& last, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        last = Screenshot::ofWindow(game);
+        if (last.width() >= 800 && last.height() >= 600 && shows(last)) {
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+} // namespace
+
+// The Cellar's way down: the key lies on the corridor to the iron door, the door opens only to its holder,
+// the stairs beyond it lead to the vault's landing, and the landing's checkpoint saves once stood on. The
+// corridor runs straight along the map's x axis, so holding the keys for that direction walks it all,
+// with walls keeping the wanderer on it; the checkpoint's banner is the one thing that can only show
+// after the floor changed.
+TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    test::TempDir dir;
+    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
+                               dir.path() / "dunmoor.dp");
+    std::filesystem::create_directories(dir.path() / "maps");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap",
+                               dir.path() / "maps" / "Cellar.dmap");
+
+    GameProcess game(dir, {"map=maps/Cellar.dmap"}, display.name());
+    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+    Screenshot shot = Screenshot::ofWindow(game);
+    // The load's own save shows the banner as play begins; the walk starts once it has gone, so that the
+    // banner seen next can only be the landing's.
+    ASSERT_TRUE(waitForScreen(
+        game, [](const Screenshot& s) { return showsWorld(s) && showsBanner(s); }, shot, 30s))
+        << game.standardError();
+    ASSERT_TRUE(waitForScreen(
+        game, [](const Screenshot& s) { return !showsBanner(s); }, shot, 10s));
+    EXPECT_EQ(shot.share(centreX, centreY, centreW, centreH, amber), 0.0) << "no raised flag in the cellar";
+
+    // The screen's up-right is the map's +x.
+    ASSERT_TRUE(game.holdKey("w", true));
+    ASSERT_TRUE(game.holdKey("d", true));
+    const bool saved = waitForScreen(game, showsBanner, shot, 20s);
+    ASSERT_TRUE(game.holdKey("d", false));
+    ASSERT_TRUE(game.holdKey("w", false));
+    ASSERT_TRUE(saved) << "without the key the door stays shut and the stairs out of reach; "
+                       << game.standardError();
+    EXPECT_GT(shot.share(centreX, centreY, centreW, centreH, amber), 0.005)
+        << "the wanderer stands on the landing's checkpoint, its flag raised";
+
+    ASSERT_TRUE(game.isRunning()) << game.standardError();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+}
