@@ -52,12 +52,17 @@ bool lit(const Rgb& p) {
     return p.r + p.g + p.b > 90;
 }
 
-// Playing: the world is drawn (many colours in its region) and the loading bar near the bottom is gone.
+// Playing: the world is drawn (many colours in its region, every texture in place) and the loading bar
+// near the bottom is gone.
 bool showsWorld(const Screenshot& shot) {
     // The bar's background is half-transparent white, its fill white.
     const bool bar =
         shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100 && p.b > 100; }) > 0.9;
-    return !bar && colourCount(shot, worldX, worldY, worldW, worldH) > 40;
+    // A sprite whose texture is still loading is drawn as a plain white box.
+    const bool loading = shot.share(worldX, worldY, worldW, worldH, [](const Rgb& p) {
+        return p.r == 255 && p.g == 255 && p.b == 255;
+    }) > 0.005;
+    return !bar && !loading && colourCount(shot, worldX, worldY, worldW, worldH) > 40;
 }
 
 // Paused: both buttons lit in the middle, the world around them dimmed to a fifth.
@@ -96,7 +101,17 @@ TEST(EndToEndCellar, TheCellarPlaysPausesResumesAndWalksByKey) {
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     Screenshot shot = Screenshot::ofWindow(game);
     ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot)) << game.standardError();
-    const double worldBrightness = brightness(shot, sideX, sideY, sideW, sideH);
+    // The reference is taken once the view has settled (the first frames may still fade in or move the
+    // camera onto the wanderer): two shots in a row alike in the side region.
+    double worldBrightness = brightness(shot, sideX, sideY, sideW, sideH);
+    ASSERT_TRUE(Screenshot::waitFor(
+        game,
+        [&](const Screenshot& s) {
+            const double previous = worldBrightness;
+            worldBrightness = brightness(s, sideX, sideY, sideW, sideH);
+            return showsWorld(s) && std::abs(worldBrightness - previous) <= previous * 0.02;
+        },
+        shot, 10s));
     ASSERT_GT(worldBrightness, 5.0);
 
     ASSERT_TRUE(game.pressKey("Escape"));
@@ -111,6 +126,8 @@ TEST(EndToEndCellar, TheCellarPlaysPausesResumesAndWalksByKey) {
             return showsWorld(s) && brightness(s, sideX, sideY, sideW, sideH) > worldBrightness * 0.8;
         },
         shot, 10s))
+        << "side region before the pause: " << worldBrightness
+        << ", after it: " << brightness(shot, sideX, sideY, sideW, sideH) << "\n"
         << game.standardError();
 
     // Holding the right key walks the wanderer; the camera follows, so the floor slides under the view.

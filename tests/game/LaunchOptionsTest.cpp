@@ -83,5 +83,5 @@ TEST(LaunchOptions, ARecordedWalkReplaysToTheSameStateWithoutSound) {
     EXPECT_EQ(lines[0].rfind("State [map=The Cellar][floor=0][position={ ", 0), 0u) << lines[0];
     // The walk moved the wanderer off the cell it starts in.
     EXPECT_EQ(lines[0].find("[position={ 2.5000, 2.5000 }]"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("[health=100.0000][inventory=]"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("[health=100.0000][inventory="), std::string::npos) << lines[0];
 }

@@ -3,6 +3,7 @@
 #include "Media/Config.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,8 +86,10 @@ void editMap(const fs::path& folder, const std::string& pattern, const std::stri
 TEST(MapValidate, TheShippedMapValidates) {
     const ToolRun run = pack({"validate", std::string(DUN_RUNTIME_DIR) + "/maps/Cellar.dmap"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "The Cellar: 2 floors, 8 entities (1 static, 1 player, 1 trigger, 1 text, 2 portal, "
-                       "2 item), 2 items\n");
+    // The name, then the counts: the Cellar grows, so its figures are read as a form, with its one player.
+    EXPECT_TRUE(std::regex_match(run.out, std::regex("The Cellar: 2 floors, [0-9]+ entities \\(([0-9]+ [a-z ]+, )*"
+                                                     "1 player(, [0-9]+ [a-z ]+)*\\), [0-9]+ items\n")))
+        << run.out;
 }
 
 TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
@@ -95,6 +98,11 @@ TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
         std::function<void(const fs::path&)> breakIt;
         std::string message;
     };
+    // The vault's height as shipped, read from its layout.
+    test::TempDir shipped;
+    unpackCellar(shipped.path());
+    const std::string vaultLayout = slurp(shipped.path() / "vault.txt");
+    const std::string vaultRows = std::to_string(std::count(vaultLayout.begin(), vaultLayout.end(), '\n'));
     const std::vector<Case> cases = {
         {"edited after stamping",
          [](const fs::path& f) {
@@ -108,13 +116,13 @@ TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
              spill(f / "vault.txt", rows.substr(0, rows.find('\n') + 1));
          },
          "Floor file rows does not match specified number of rows in floor configuration! [map=The Cellar]"
-         "[floor=Vault][file rows=1][floor rows=7]"},
+         "[floor=Vault][file rows=1][floor rows=" + vaultRows + "]"},
         {"unknown tile in a layout",
          [](const fs::path& f) { spill(f / "cellar.txt", "9" + slurp(f / "cellar.txt").substr(1)); },
          "Could not find tile (ID) used in floor file! [map=The Cellar][floor=Cellar][tile=9][location={ 0, "
          "0 }]"},
         {"entity without a key of its kind",
-         [](const fs::path& f) { editMap(f, "maxTurnSpeed = 20\r?\n", ""); },
+         [](const fs::path& f) { editMap(f, "maxTurnSpeed = [^\r\n]*\r?\n", ""); },
          "Could not find \"maxTurnSpeed\" key in configuration! [section=Wanderer][map=The Cellar]"
          "[entity=Wanderer]\n"},
         {"player skin image that does not decode",
