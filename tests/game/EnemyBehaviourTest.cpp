@@ -4,6 +4,7 @@
 #include "Pipeline.h"
 #include "game/FightArena.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -203,6 +204,22 @@ TEST(EnemyBehaviourTest, WalksWithTheCalmSetAndChasesWithTheAggressiveOne) {
         EXPECT_NEAR(fastest, c.fastestStep, 1e-4f) << (c.agro ? "agro" : "calm");
         EXPECT_EQ(enemy.state, EnemyEntity::MOVING);
     }
+}
+
+TEST(EnemyBehaviourTest, AChaseEndsWhereTheBoxesMeetFacingTheTarget) {
+    test::FightArena arena;
+    arena.open(21, 21);
+    EnemyEntity& enemy = arena.enemy({3.5f, 10.5f});
+    // Straight along +x from the enemy; the enemy starts facing away.
+    PlayerEntity& player = arena.player({8.5f, 10.5f});
+    enemy.direction = 270.0f;
+    hitFromPlayer(arena, enemy, player, 1.0f);
+    arena.run(300);
+    const float reach = std::max(enemy.halfDimensions[0], enemy.halfDimensions[1]) +
+                        std::max(player.halfDimensions[0], player.halfDimensions[1]);
+    EXPECT_NEAR(distance(enemy.position, player.position), reach, 0.05f);
+    EXPECT_NEAR(enemy.direction, 90.0f, 1.0f);
+    EXPECT_EQ(enemy.behaviour, EnemyEntity::AGRO);
 }
 
 TEST(EnemyBehaviourTest, RoamsItsWaypointsInTurnOrStandsOrRoamsAtRandom) {

@@ -303,7 +303,18 @@ void EnemyEntity::behave(float dt) {
             if (distance > viewDistance || target->health <= 0.0f) {
                 calmDown();
             } else {
-                EntitySteering::setTarget(*this, target->position);
+                // It closes in until the two boxes meet, not onto the target's own spot: standing inside
+                // its target hides one behind the other on screen. Within reach it turns to face it.
+                const float reach = std::max(halfDimensions[0], halfDimensions[1]) +
+                                    std::max(target->halfDimensions[0], target->halfDimensions[1]);
+                if (distance > reach) {
+                    EntitySteering::setTarget(*this, target->position - away * (reach / distance));
+                } else {
+                    EntitySteering::stop(*this);
+                    if (distance > 0.0f) {
+                        heading = EntitySteering::compassAngle(away);
+                    }
+                }
                 applySet(agro);
                 attackTimer += dt;
                 if (attackTimer >= attackDelay) {
