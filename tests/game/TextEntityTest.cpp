@@ -2,6 +2,7 @@
 
 #include "KindMap.h"
 #include "Pipeline.h"
+#include "support/EngineSession.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -55,6 +56,22 @@ TEST(TextEntity, SplitsItsMessageAtBackslashN) {
     EXPECT_EQ(copy.hoverTime, 2500.0f);
     EXPECT_FALSE(copy.showing);
     EXPECT_EQ(copy.timer, 0.0f);
+}
+
+TEST(TextEntity, LinesMeasuredWithTheFontLeaveRoomForTheirCapitalsAndDescenders) {
+    test::EngineSession session("windowDimensions = { 320, 240 }\n");
+    test::KindMap crypt("Note = 1\n", "[Note]\ntype = text\nmessage = Quietly, gently\\nJumping yaks\\n"
+                                      "\nhoverTime = 0\n");
+    const auto& note = crypt.init<TextEntity>("Note");
+    ASSERT_EQ(note.lines.size(), 3u);
+    for (const dun::Graphics::Text& line : note.lines) {
+        ASSERT_NE(line.font, nullptr);
+        // Lines are stacked by their heights from baseline to baseline: at least the 20-pixel font's size,
+        // or a line's descenders would meet the capitals of the line below.
+        EXPECT_GE(line.height, 20.0f) << line.text.toStdString();
+    }
+    EXPECT_GT(note.lines[0].width, note.lines[1].width);
+    EXPECT_EQ(note.lines[2].width, 0.0f);
 }
 
 TEST(TextEntity, Messages) {

@@ -17,22 +17,26 @@ namespace {
 // Pixel height of the message font.
 constexpr int fontSize = 20;
 
-// The line's advance and tallest glyph, as a canvas lays it out.
+// The line's advance, and the room it takes below the one above: from the top of its tallest letter to
+// the bottom of its deepest one, and never less than the font's size with a quarter for the gap between
+// lines. Lines are stacked by these heights with the text placed on its baseline, so a height of the
+// tallest letter alone would let one line's descenders run into the next line's capitals.
 void measure(dun::Graphics::Text& line) {
     line.width = 0.0f;
-    line.height = 0.0f;
+    line.height = static_cast<float>(fontSize) * 1.25f;
     if (line.font == nullptr) {
         return;
     }
+    float ascent = 0.0f;
+    float descent = 0.0f;
     for (std::uint32_t i = 0; i < line.text.getLength(); ++i) {
         const dun::Graphics::Font::Metrics metric = line.font->getMetric(line.text[i]);
         line.width += static_cast<float>(metric.horiAdvance >> 6) * line.scale.x();
-        line.height = std::max(line.height, static_cast<float>(metric.height >> 6) * line.scale.y());
+        ascent = std::max(ascent, static_cast<float>(metric.horiBearingY >> 6) * line.scale.y());
+        descent = std::max(descent,
+                           static_cast<float>((metric.height - metric.horiBearingY) >> 6) * line.scale.y());
     }
-    // An empty line still takes a line's room.
-    if (line.height <= 0.0f) {
-        line.height = static_cast<float>(fontSize);
-    }
+    line.height = std::max(line.height, ascent + descent);
 }
 
 } // namespace
