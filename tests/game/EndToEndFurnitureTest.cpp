@@ -5,11 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
-#include <thread>
 
 using namespace std::chrono_literals;
 using test::GameProcess;
@@ -42,19 +40,6 @@ bool showsWorld(const Screenshot& shot) {
     return !bar && shot.share(200, 150, 400, 300, [](const Rgb& p) { return p.r + p.g + p.b > 150; }) > 0.1;
 }
 
-bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
-                   Screenshot& last, std::chrono::seconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        last = Screenshot::ofWindow(game);
-        if (last.width() >= 800 && last.height() >= 600 && shows(last)) {
-            return true;
-        }
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
 } // namespace
 
 // The Cellar's way down: the key lies on the corridor to the iron door, the door opens only to its holder,
@@ -77,18 +62,18 @@ TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     Screenshot shot = Screenshot::ofWindow(game);
     // The load's own save shows the banner as play begins; the walk starts once it has gone, so that the
-    // banner seen next can only be the landing's.
-    ASSERT_TRUE(waitForScreen(
-        game, [](const Screenshot& s) { return showsWorld(s) && showsBanner(s); }, shot, 30s))
-        << game.standardError();
-    ASSERT_TRUE(waitForScreen(
-        game, [](const Screenshot& s) { return !showsBanner(s); }, shot, 10s));
+    // banner seen next can only be the landing's. On a busy machine the first shot of the world may come
+    // after the start's banner has already gone: the world is shown only once the load (and its save) is
+    // done, so whichever it is, the banner showing from then on can only be the start's or none.
+    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot, 30s)) << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return showsWorld(s) && !showsBanner(s); }, shot, 10s));
     EXPECT_EQ(shot.share(centreX, centreY, centreW, centreH, amber), 0.0) << "no raised flag in the cellar";
 
     // The screen's up-right is the map's +x.
     ASSERT_TRUE(game.holdKey("w", true));
     ASSERT_TRUE(game.holdKey("d", true));
-    const bool saved = waitForScreen(game, showsBanner, shot, 20s);
+    const bool saved = Screenshot::waitFor(game, showsBanner, shot, 20s);
     ASSERT_TRUE(game.holdKey("d", false));
     ASSERT_TRUE(game.holdKey("w", false));
     ASSERT_TRUE(saved) << "without the key the door stays shut and the stairs out of reach; "
