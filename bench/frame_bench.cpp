@@ -27,8 +27,10 @@
 #include "support/ProcessCpu.h"
 
 #include <GL/gl.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -180,7 +182,10 @@ struct StepClock {
     static constexpr std::int64_t frequency = 1'000'000;
     std::int64_t ticks = 0;
 
-    void advance(float milliseconds) { ticks += static_cast<std::int64_t>(milliseconds * 1000.0f); }
+    // At least one tick: a wait shorter than a tick must still bring the update closer.
+    void advance(float milliseconds) {
+        ticks += std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(milliseconds * 1000.0f)));
+    }
     Application::Clock clock() {
         return {[this] { return ticks; }, frequency, [this](float milliseconds) { advance(milliseconds); }};
     }
