@@ -1,4 +1,9 @@
 // dunmoor-pack validate and import-tmx, run as a map maker runs them.
+
+// GCC 12 reports std::function inside <regex>'s automaton as maybe uninitialized once sanitizers change
+// its inlining; the warning is in the library's code, not in these tests.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "MapChecksum.h"
 #include "Media/Config.h"
 #include "support/TempDir.h"
