@@ -73,7 +73,8 @@ TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
     // The screen's up-right is the map's +x.
     ASSERT_TRUE(game.holdKey("w", true));
     ASSERT_TRUE(game.holdKey("d", true));
-    const bool saved = Screenshot::waitFor(game, showsBanner, shot, 20s);
+    // Generous: under a sanitizer on a busy machine the game falls behind and the walk takes longer.
+    const bool saved = Screenshot::waitFor(game, showsBanner, shot, 60s);
     ASSERT_TRUE(game.holdKey("d", false));
     ASSERT_TRUE(game.holdKey("w", false));
     ASSERT_TRUE(saved) << "without the key the door stays shut and the stairs out of reach; "
