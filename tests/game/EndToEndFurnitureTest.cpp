@@ -79,7 +79,10 @@ TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
     ASSERT_TRUE(game.holdKey("w", false));
     ASSERT_TRUE(saved) << "without the key the door stays shut and the stairs out of reach; "
                        << game.standardError();
-    EXPECT_GT(shot.share(centreX, centreY, centreW, centreH, amber), 0.005)
+    // The save may come while the floor still fades in; the flag shows its colour once the fade is over.
+    EXPECT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return s.share(centreX, centreY, centreW, centreH, amber) > 0.005; },
+        shot, 10s))
         << "the wanderer stands on the landing's checkpoint, its flag raised";
 
     ASSERT_TRUE(game.isRunning()) << game.standardError();
