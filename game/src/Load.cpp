@@ -89,6 +89,23 @@ dun::Media::DecodedImage loadImage(const BasicString<char>& address) {
     return dun::Media::decodeImageFile(address);
 }
 
+dun::Util::Vec2i measureImage(const BasicString<char>& address) {
+    const ResourceAddress parts = ResourceAddress::split(address);
+    if (parts.file.isEmpty()) {
+        DUN_THROW(BasicString<char>("Empty filepath!"));
+    }
+    std::vector<std::uint8_t> bytes;
+    if (!parts.package.isEmpty()) {
+        bytes = packageFile(address, parts);
+    } else {
+        if (!dun::System::fileExists(address)) {
+            DUN_THROW("Could not find image! [filepath=" + address + "]");
+        }
+        loadBinary(address, bytes);
+    }
+    return dun::Media::measureImageData(bytes);
+}
+
 void loadTexture(const BasicString<char>& address, dun::Graphics::Texture& texture) {
     const dun::Media::DecodedImage image = loadImage(address);
     dun::Graphics::Texture loaded;

@@ -30,6 +30,8 @@ struct ResourceAddress {
 void loadConfig(const dun::Util::BasicString<char>& address, dun::Media::Config& config);
 // Decodes the image at the address to RGBA pixels; needs no GL context.
 dun::Media::DecodedImage loadImage(const dun::Util::BasicString<char>& address);
+// The size loadImage would give, from the image's header alone.
+dun::Util::Vec2i measureImage(const dun::Util::BasicString<char>& address);
 // Replaces the texture with the decoded image (mipmapped as mipmapTextures says); needs a GL context.
 void loadTexture(const dun::Util::BasicString<char>& address, dun::Graphics::Texture& texture);
 // Replaces the bytes with the file's.

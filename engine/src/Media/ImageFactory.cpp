@@ -164,7 +164,39 @@ DecodedImage decode(const std::vector<std::uint8_t>& input, const String* path) 
     return toRGBA(std::move(data), width, height, components, path);
 }
 
+Util::Vec2i measure(const std::vector<std::uint8_t>& input) {
+    if (input.size() > static_cast<std::size_t>(INT_MAX)) {
+        throwDecoderError(nullptr, "too large");
+    }
+    std::vector<std::uint8_t> scratch;
+    const std::vector<std::uint8_t>& bytes = preparePng(input, scratch, nullptr);
+    static const stbi_uc none = 0;
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    if (stbi_info_from_memory(bytes.empty() ? &none : bytes.data(), static_cast<int>(bytes.size()), &width,
+                              &height, &components) == 0 ||
+        width < 0 || height < 0) {
+        // The header reader tries each format in turn and keeps only the last one's reason; the decoder
+        // gives the reason of the format the bytes are, so a broken image reads the same measured or
+        // decoded. Should it decode after all, its size is the answer.
+        return decode(input, nullptr).size;
+    }
+    // The decoder refuses these when it meets the pixels; a header alone must not pass them.
+    if (width > STBI_MAX_DIMENSIONS || height > STBI_MAX_DIMENSIONS) {
+        throwDecoderError(nullptr, "too large");
+    }
+    if (components < 1 || components > 4) {
+        DUN_THROW("Cannot handle components required! [components=" + Util::toString(components) + "]");
+    }
+    return Util::Vec2i(width, height);
+}
+
 } // namespace
+
+Util::Vec2i measureImageData(const std::vector<std::uint8_t>& bytes) {
+    return measure(bytes);
+}
 
 DecodedImage decodeImageFile(const String& path) {
     // Read whole, so files and package entries take the same guarded road through the decoder.

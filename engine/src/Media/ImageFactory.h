@@ -21,6 +21,11 @@ struct DecodedImage {
 DecodedImage decodeImageFile(const Util::BasicString<char>& path);
 DecodedImage decodeImageData(const std::vector<std::uint8_t>& bytes);
 
+// The size decodeImageData would give, read from the header alone, with the same limits and messages for
+// what the header shows; data cut short or broken past the header is not noticed. For tools and fuzzing,
+// which need an image's size many times over and not its pixels.
+Util::Vec2i measureImageData(const std::vector<std::uint8_t>& bytes);
+
 // Decoded as above and uploaded into a new texture; needs a current GL context.
 Graphics::Texture imageFileToTexture(const Util::BasicString<char>& path, bool mipmaps);
 Graphics::Texture imageDataToTexture(const std::vector<std::uint8_t>& bytes, bool mipmaps);

@@ -27,6 +27,12 @@ void TextureManager::TextureAsset::decode() {
     decoded = true;
 }
 
+void TextureManager::TextureAsset::measure() {
+    std::lock_guard guard(mutex);
+    decodedSize = measureImage(address);
+    decoded = true;
+}
+
 dun::Util::Vector<int, 2> TextureManager::TextureAsset::getSize() const {
     if (texture.getId() != 0) {
         return texture.getSize();
@@ -52,9 +58,9 @@ TextureManager::TextureAsset& TextureManager::operator[](const String& address) 
             return found->second;
         }
         asset = &assets.try_emplace(key, key).first->second;
-        if (decodeOnly) {
+        if (mode != Mode::Upload) {
             try {
-                loadAsset(*asset, true);
+                loadAsset(*asset, mode);
             } catch (const dun::Util::Exception&) {
                 reporter(std::current_exception());
             }
@@ -84,15 +90,26 @@ TextureManager::String TextureManager::getPrefix() {
 
 void TextureManager::setDecodeOnly(bool value) {
     std::lock_guard guard(mutex);
-    decodeOnly = value;
+    mode = value ? Mode::Decode : Mode::Upload;
 }
 
-void TextureManager::loadAsset(TextureAsset& asset, bool decodeOnly) {
+void TextureManager::setMeasureOnly(bool value) {
+    std::lock_guard guard(mutex);
+    mode = value ? Mode::Measure : Mode::Upload;
+}
+
+void TextureManager::loadAsset(TextureAsset& asset, Mode how) {
     try {
-        if (decodeOnly) {
-            asset.decode();
-        } else {
+        switch (how) {
+        case Mode::Upload:
             asset.load();
+            break;
+        case Mode::Decode:
+            asset.decode();
+            break;
+        case Mode::Measure:
+            asset.measure();
+            break;
         }
     } catch (const dun::Util::Exception& e) {
         DUN_THROW("Could not load image in texture manager! [address=" + asset.getAddress() +
@@ -194,7 +211,7 @@ void TextureManager::serveRequests(int index) {
             }
         }
         if (asset != nullptr) {
-            loadAsset(*asset, false);
+            loadAsset(*asset, Mode::Upload);
             asset->loader = index;
         }
         // Woken by a new request or a stop.

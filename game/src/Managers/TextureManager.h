@@ -29,6 +29,8 @@ public:
         void load() override;
         // Decodes the image and keeps only its size; no GL context needed.
         void decode();
+        // Reads only the image's size from its header; see setMeasureOnly.
+        void measure();
         void unload() override {}
 
         // Stays at one address for the asset's life, so sprites may point at it. Its GL name is 0 until
@@ -67,6 +69,9 @@ public:
     // loader would, and keeps only its size. A failure goes to the reporter, as a loader's does. Set before
     // the first request.
     void setDecodeOnly(bool decodeOnly);
+    // As decode-only, but each image's size comes from its header and its pixels are never decoded: for
+    // the fuzz targets, which load the same images many thousands of times. Set before the first request.
+    void setMeasureOnly(bool measureOnly);
     // Starts the loader threads unless they run.
     void initThreads();
     // Stops and joins the loaders, drops queued requests, unloads and destroys every asset. The next
@@ -78,6 +83,9 @@ public:
 private:
     static constexpr int loaderCount = 2;
 
+    // What a request does with its image.
+    enum class Mode { Upload, Decode, Measure };
+
     struct Queue {
         std::mutex mutex;
         std::condition_variable signal;
@@ -85,8 +93,8 @@ private:
     };
 
     void loaderLoop(int index);
-    // Loads (or decodes) the asset, naming it in the message of a failure.
-    void loadAsset(TextureAsset& asset, bool decodeOnly);
+    // Loads (decodes, measures) the asset, naming it in the message of a failure.
+    void loadAsset(TextureAsset& asset, Mode how);
     void serveRequests(int index);
     void stopThreads();
 
@@ -98,7 +106,7 @@ private:
     std::atomic<bool> threadsRunning{false};
     std::atomic<bool> stopping{false};
     int next = 0;
-    bool decodeOnly = false;
+    Mode mode = Mode::Upload;
     dun::System::Window* window = nullptr;
     const FailureReporter reporter;
     void* contexts[loaderCount] = {nullptr, nullptr};

@@ -9,6 +9,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <tuple>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -112,6 +113,7 @@ TEST(ImageFactory, RefusesFormatsAndSizesThatMalformedFilesAbuse) {
     const Bytes pixels(4 * 4 * 3, 200);
     ASSERT_NE(stbi_write_jpg_to_func(appendBytes, &jpeg, 4, 4, 3, pixels.data(), 90), 0);
     EXPECT_EQ(firstLine([&] { decodeImageData(jpeg); }), "Image decoder error! [error=unknown image type]");
+    EXPECT_EQ(firstLine([&] { measureImageData(jpeg); }), "Image decoder error! [error=unknown image type]");
 
     // A 58-byte BMP header claiming 5000 × 5000 pixels would otherwise ask for 100 MB.
     Bytes huge = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0};
@@ -125,10 +127,27 @@ TEST(ImageFactory, RefusesFormatsAndSizesThatMalformedFilesAbuse) {
     huge.insert(huge.end(), {1, 0, 24, 0});
     huge.resize(58, 0);
     EXPECT_EQ(firstLine([&] { decodeImageData(huge); }), "Image decoder error! [error=too large]");
+    EXPECT_EQ(firstLine([&] { measureImageData(huge); }), "Image decoder error! [error=too large]");
 
-    // The largest side allowed still decodes.
+    // The largest side allowed still decodes, and measures.
     const Bytes row(4096 * 3, 90);
     EXPECT_EQ(decodeImageData(png(4096, 1, 3, row)).size, (dun::Util::Vector<int, 2>(4096, 1)));
+    EXPECT_EQ(measureImageData(png(4096, 1, 3, row)), (dun::Util::Vector<int, 2>(4096, 1)));
+    EXPECT_EQ(firstLine([&] { measureImageData(png(4097, 1, 3, Bytes(4097 * 3, 90))); }),
+              "Image decoder error! [error=too large]");
+}
+
+TEST(ImageFactory, MeasuringGivesTheSizeDecodingWould) {
+    for (const auto& [width, height, components] : {std::tuple{3, 5, 1}, {7, 2, 2}, {1, 1, 3}, {64, 32, 4}}) {
+        const Bytes file =
+            png(width, height, components, Bytes(static_cast<std::size_t>(width * height * components), 77));
+        EXPECT_EQ(measureImageData(file), decodeImageData(file).size) << width << " x " << height;
+    }
+    Bytes bmp;
+    const Bytes pixels(6 * 3 * 3, 10);
+    ASSERT_NE(stbi_write_bmp_to_func(appendBytes, &bmp, 6, 3, 3, pixels.data()), 0);
+    EXPECT_EQ(measureImageData(bmp), (dun::Util::Vector<int, 2>(6, 3)));
+    EXPECT_EQ(firstLine([&] { measureImageData({}); }), "Image decoder error! [error=unknown image type]");
 }
 
 TEST(ImageFactory, EmptyImageDataChunksAreValidAndDecode) {
