@@ -1,7 +1,9 @@
 // Writes the seed corpus of every fuzz target from code: a few small, valid inputs of each kind.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "support/ZipWriter.h"
 
 #include <stb_image_write.h>
+#include <zip.h>
 
 namespace fs = std::filesystem;
 
@@ -72,11 +75,78 @@ void writeSounds(const fs::path& dir) {
               toBytes(dun::Tools::encodeMp3(dun::Tools::synthesiseSilence(0.05, 8000), 8000, 1, 32)));
 }
 
+// The files of a packed map's root folder, by name.
+std::vector<std::pair<std::string, std::string>> rootFiles(const fs::path& package) {
+    std::vector<std::pair<std::string, std::string>> files;
+    int error = 0;
+    zip_t* archive = zip_open(package.c_str(), ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        std::cerr << "make_fuzz_seeds: cannot open " << package << "\n";
+        return files;
+    }
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) != 0 ||
+            std::string(stat.name).find('/') != std::string::npos) {
+            continue;
+        }
+        std::string bytes(static_cast<std::size_t>(stat.size), '\0');
+        zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0);
+        if (file == nullptr) {
+            continue;
+        }
+        const zip_int64_t got = zip_fread(file, bytes.data(), bytes.size());
+        zip_fclose(file);
+        if (got == static_cast<zip_int64_t>(bytes.size())) {
+            files.emplace_back(stat.name, std::move(bytes));
+        }
+    }
+    zip_close(archive);
+    return files;
+}
+
+// Seeds of the map targets from every shipped map: its Map.txt for the map and settings targets, its
+// layouts (led by their columns and rows, as the layout target reads them) and its skin configurations.
+void writeMapSeeds(const fs::path& maps, const fs::path& root) {
+    for (const auto& entry : fs::directory_iterator(maps)) {
+        if (entry.path().extension() != ".dmap") {
+            continue;
+        }
+        const std::string stem = entry.path().stem().string();
+        for (const auto& [name, bytes] : rootFiles(entry.path())) {
+            if (fs::path(name).extension() != ".txt") {
+                continue;
+            }
+            const std::string seed = stem + "-" + name;
+            if (name == "Map.txt") {
+                writeFile(root / "map" / seed, bytes);
+                writeFile(root / "settings" / seed, bytes);
+            } else if (bytes.find('[') == std::string::npos) {
+                std::size_t rows = 0;
+                std::size_t columns = 0;
+                std::istringstream lines(bytes);
+                for (std::string line; std::getline(lines, line); ++rows) {
+                    if (rows == 0) {
+                        columns = static_cast<std::size_t>(std::count(line.begin(), line.end(), ' ')) + 1;
+                    }
+                }
+                // The target adds one to each byte it reads.
+                const std::string size{static_cast<char>((columns + 63) % 64),
+                                       static_cast<char>((rows + 63) % 64)};
+                writeFile(root / "layout" / seed, size + bytes);
+            } else {
+                writeFile(root / "skin" / seed, bytes);
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: make_fuzz_seeds <folder>\n";
+    if (argc != 3) {
+        std::cerr << "usage: make_fuzz_seeds <folder> <packed maps folder>\n";
         return 2;
     }
     const fs::path root = argv[1];
@@ -84,5 +154,6 @@ int main(int argc, char** argv) {
     writePackages(root / "zip");
     writeImages(root / "image");
     writeSounds(root / "mp3");
+    writeMapSeeds(argv[2], root);
     return 0;
 }
