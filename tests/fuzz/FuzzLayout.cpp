@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config["Fuzz"]["dimensions"] =
             ("{ " + std::to_string(columns) + ", " + std::to_string(rows) + " }").c_str();
         config["Fuzz"]["floorBinary"] = "FuzzLayout.txt";
+        map.populateManagers(config);
         map.tileFactory(config);
         map.floorFactory(config);
     } catch (const dun::Util::Exception&) {
