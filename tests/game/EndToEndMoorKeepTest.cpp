@@ -51,6 +51,11 @@ bool reddened(const Rgb& p) {
     return p.r > 60 && p.r > 2 * p.g && p.r > 2 * p.b;
 }
 
+// The title screen's "Campaigns" plate, tinted red, once its buttons have come up.
+bool showsTitleScreen(const Screenshot& shot) {
+    return shot.share(412, 142, 12, 18, [](const Rgb& p) { return p.r > 60 && p.g < 40 && p.b < 40; }) > 0.9;
+}
+
 bool showsMoorKeepInTheList(const Screenshot& shot) {
     return shot.share(moonX, moonY, moonW, moonH, bone) > 0.05;
 }
@@ -124,8 +129,9 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     ASSERT_TRUE(game.moveMouse(700, 550));
     Screenshot shot;
-    // The title screen may not take clicks while it is still coming up: click "Campaigns" until the list
-    // shows.
+    ASSERT_TRUE(Screenshot::waitFor(game, showsTitleScreen, shot, 60s)) << game.standardError();
+    // A click that comes while the title screen still settles may be lost: click "Campaigns" until the
+    // list shows.
     bool listed = false;
     for (const auto end = std::chrono::steady_clock::now() + 60s;
          !listed && std::chrono::steady_clock::now() < end && game.isRunning();) {
