@@ -4,6 +4,7 @@
 #include "CellarFoes.h"
 #include "Image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,13 +17,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 constexpr double T = CellarArt::tileSize;
 constexpr int waterFrames = 4;
-constexpr int playerWidth = 40;
-constexpr int playerHeight = 64;
-constexpr double playerFootY = 58;
 constexpr int sectors = 8;
-constexpr int idleFrames = 4;
-constexpr int moveFrames = 8;
-constexpr int dyingFrames = 6;
 
 // The same stones and blades in every build.
 class Scatter {
@@ -210,51 +205,6 @@ void drawWaterSheet(const std::filesystem::path& path) {
     image.save(path);
 }
 
-// The wanderer of The Cellar seen from one of eight sides.
-void drawWandererFacing(cairo_t* cr, double cx, double footY, int sector, CellarArt::Pose pose) {
-    const SectorLook look = sectorLook(sector);
-    pose.away = look.away;
-    pose.mirror = look.mirror;
-    cairo_save(cr);
-    cairo_translate(cr, cx, footY);
-    cairo_matrix_t shear;
-    cairo_matrix_init(&shear, look.narrow, 0, look.lean, 1, 0, 0);
-    cairo_transform(cr, &shear);
-    CellarArt::drawWanderer(cr, 0, 0, 1.0, pose);
-    cairo_restore(cr);
-}
-
-// Rows per sector: idle, move, dying, dead; eight sectors one under the other.
-void drawPlayerSheet(const std::filesystem::path& path) {
-    Image image(moveFrames * playerWidth, sectors * 4 * playerHeight);
-    cairo_t* cr = image.context();
-    const auto cell = [&](int column, int row, int sector, const CellarArt::Pose& pose) {
-        cairo_save(cr);
-        cairo_rectangle(cr, column * playerWidth, row * playerHeight, playerWidth, playerHeight);
-        cairo_clip(cr);
-        drawWandererFacing(cr, column * playerWidth + playerWidth / 2.0, row * playerHeight + playerFootY,
-                           sector, pose);
-        cairo_restore(cr);
-    };
-    for (int s = 0; s < sectors; ++s) {
-        const int row = s * 4;
-        for (int i = 0; i < idleFrames; ++i) {
-            cell(i, row, s, CellarArt::Pose{.bob = (i == 1 || i == 2) ? 1.0 : 0.0});
-        }
-        for (int i = 0; i < moveFrames; ++i) {
-            const double phase = 2 * pi * i / moveFrames;
-            cell(i, row + 1, s,
-                 CellarArt::Pose{.bob = std::abs(std::sin(phase)) * 2.0, .stride = std::cos(phase)});
-        }
-        for (int i = 0; i < dyingFrames; ++i) {
-            const double t = (i + 1) / double(dyingFrames);
-            cell(i, row + 2, s, CellarArt::Pose{.sink = t * 0.9, .lanternGlow = 1 - t});
-        }
-        cell(0, row + 3, s, CellarArt::Pose{.sink = 1.0, .lanternGlow = 0});
-    }
-    image.save(path);
-}
-
 // The campaign icon: the keep's towers against a moonlit sky over a strip of moor, and the wanderer.
 void drawIcon(const std::filesystem::path& path) {
     Image image(200, 200);
@@ -337,37 +287,28 @@ std::string tileSkins() {
     return text;
 }
 
+// The wanderer of The Cellar, its lantern dimming as it falls.
+const FigureSheet playerSheet{"images/moorkeep/player.png", 40, 64, 58, 4, 8, 6, 1.0, 2.0};
+
+void drawWanderer(cairo_t* cr, const SectorLook& look, const Motion& motion) {
+    CellarArt::drawWanderer(cr, 0, 0, 1.0,
+                            CellarArt::Pose{.bob = motion.bob,
+                                            .stride = motion.stride,
+                                            .sink = motion.sink,
+                                            .lanternGlow = std::max(0.0, 1 - motion.sink / 0.9),
+                                            .mirror = look.mirror,
+                                            .away = look.away});
+}
+
 std::string playerSkins() {
-    struct Row {
-        const char* name;
-        int frames;
-        int fps;
-        int loop;
-    };
-    const Row rows[] = {{"idle", idleFrames, 4, 1},
-                        {"move", moveFrames, 12, 1},
-                        {"dying", dyingFrames, 8, 0},
-                        {"dead", 1, 1, 0}};
     std::string list =
         "; The wanderer in eight facing sectors (idle0 ... idle7). Sheet rows per sector: idle, "
         "move, dying, dead.\n[Skins]\n";
     std::string sections;
-    for (int s = 0; s < sectors; ++s) {
-        for (int r = 0; r < 4; ++r) {
-            const CellarFoes::Strip strip{std::string(rows[r].name) + std::to_string(s),
-                                          "images/moorkeep/player.png",
-                                          0,
-                                          double((s * 4 + r) * playerHeight),
-                                          rows[r].frames,
-                                          rows[r].fps,
-                                          rows[r].loop,
-                                          playerWidth,
-                                          playerHeight,
-                                          playerWidth / 2.0,
-                                          playerFootY};
-            list += strip.name + " =\n";
-            sections += CellarFoes::section(strip);
-        }
+    for (const CellarFoes::Strip& strip : figureStrips(
+             playerSheet, [](const char*row, int sector) { return row + std::to_string(sector); }, 12, 8)) {
+        list += strip.name + " =\n";
+        sections += CellarFoes::section(strip);
     }
     return list + sections;
 }
@@ -395,13 +336,73 @@ SectorLook sectorLook(int sector) {
     }
 }
 
+void drawFigureSheet(const std::filesystem::path& folder, const FigureSheet& sheet,
+                     const FigureDrawer& draw) {
+    const int columns = std::max({sheet.idleFrames, sheet.moveFrames, sheet.dyingFrames});
+    Image image(columns * sheet.width, sectors * 4 * sheet.height);
+    cairo_t* cr = image.context();
+    const auto cell = [&](int column, int row, int sector, const Motion& motion) {
+        cairo_save(cr);
+        cairo_rectangle(cr, column * sheet.width, row * sheet.height, sheet.width, sheet.height);
+        cairo_clip(cr);
+        // The feet at the origin, the figure narrowed and leaning as its sector asks.
+        const SectorLook look = sectorLook(sector);
+        cairo_translate(cr, column * sheet.width + sheet.width / 2.0, row * sheet.height + sheet.footY);
+        cairo_matrix_t shear;
+        cairo_matrix_init(&shear, look.narrow, 0, look.lean, 1, 0, 0);
+        cairo_transform(cr, &shear);
+        draw(cr, look, motion);
+        cairo_restore(cr);
+    };
+    for (int s = 0; s < sectors; ++s) {
+        const int row = s * 4;
+        for (int i = 0; i < sheet.idleFrames; ++i) {
+            cell(i, row, s, Motion{.bob = (i == 1 || i == 2) ? sheet.idleBob : 0.0});
+        }
+        for (int i = 0; i < sheet.moveFrames; ++i) {
+            const double phase = 2 * pi * i / sheet.moveFrames;
+            cell(i, row + 1, s,
+                 Motion{.bob = std::abs(std::sin(phase)) * sheet.moveBob, .stride = std::cos(phase)});
+        }
+        for (int i = 0; i < sheet.dyingFrames; ++i) {
+            cell(i, row + 2, s, Motion{.sink = (i + 1) / double(sheet.dyingFrames) * 0.9});
+        }
+        cell(0, row + 3, s, Motion{.sink = 1.0});
+    }
+    image.save(folder / sheet.image);
+}
+
+std::vector<CellarFoes::Strip> figureStrips(const FigureSheet& sheet,
+                                            const std::function<std::string(const char*, int)>& name,
+                                            int moveFps, int dyingFps) {
+    struct Row {
+        const char* name;
+        int frames;
+        int fps;
+        int loop;
+    };
+    const Row rows[] = {{"idle", sheet.idleFrames, 4, 1},
+                        {"move", sheet.moveFrames, moveFps, 1},
+                        {"dying", sheet.dyingFrames, dyingFps, 0},
+                        {"dead", 1, 1, 0}};
+    std::vector<CellarFoes::Strip> strips;
+    for (int s = 0; s < sectors; ++s) {
+        for (int r = 0; r < 4; ++r) {
+            strips.push_back({name(rows[r].name, s), sheet.image, 0, double((s * 4 + r) * sheet.height),
+                              rows[r].frames, rows[r].fps, rows[r].loop, sheet.width, sheet.height,
+                              sheet.width / 2.0, sheet.footY});
+        }
+    }
+    return strips;
+}
+
 std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
     const std::filesystem::path tiles = folder / "images/moorkeep/tiles";
     drawTile(tiles / "grass.png", drawGrass, 41);
     drawTile(tiles / "cobbles.png", drawCobbles, 57);
     drawTile(tiles / "slab.png", drawSlab, 73);
     drawWaterSheet(tiles / "water.png");
-    drawPlayerSheet(folder / "images/moorkeep/player.png");
+    drawFigureSheet(folder, playerSheet, drawWanderer);
     drawIcon(folder / "images/moorkeep/icon.png");
     saveText(folder / "MoorTileSkins.txt", tileSkins());
     saveText(folder / "MoorPlayerSkins.txt", playerSkins());

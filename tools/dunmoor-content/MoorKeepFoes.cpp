@@ -4,6 +4,7 @@
 #include "Image.h"
 #include "MoorKeepArt.h"
 
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -17,13 +18,6 @@ using CellarFoes::Strip;
 
 constexpr double pi = 3.14159265358979323846;
 constexpr int sectors = 8;
-
-constexpr int foeWidth = 48;
-constexpr int foeHeight = 64;
-constexpr double foeFootY = 58;
-constexpr int idleFrames = 4;
-constexpr int moveFrames = 6;
-constexpr int dyingFrames = 6;
 
 constexpr int arrowSize = 40;
 constexpr int impactFrames = 4;
@@ -146,48 +140,17 @@ void drawArcher(cairo_t* cr, const Pose& pose) {
     cairo_restore(cr);
 }
 
-// A foe of four looks drawn in one of eight sectors: foot at (cx, footY), narrowed and leaning as the
-// sector asks.
-void drawFacing(cairo_t* cr, double cx, double footY, int sector, Pose pose,
-                const std::function<void(cairo_t*, const Pose&)>& draw) {
-    const MoorKeepArt::SectorLook look = MoorKeepArt::sectorLook(sector);
-    pose.away = look.away;
-    pose.mirror = look.mirror;
-    cairo_save(cr);
-    cairo_translate(cr, cx, footY);
-    cairo_matrix_t shear;
-    cairo_matrix_init(&shear, look.narrow, 0, look.lean, 1, 0, 0);
-    cairo_transform(cr, &shear);
-    draw(cr, pose);
-    cairo_restore(cr);
+// The ghoul of The Cellar and the archer, on sheets of the same size.
+MoorKeepArt::FigureSheet foeSheet(const char* foe) {
+    return {std::string("images/moorkeep/foes/") + foe + ".png", 48, 64, 58, 4, 6, 6, 1.5, 2.5};
 }
 
-// Per sector four rows: idle, move, dying, dead.
-void drawFoeSheet(const std::filesystem::path& path, const std::function<void(cairo_t*, const Pose&)>& draw) {
-    Image image(moveFrames * foeWidth, sectors * 4 * foeHeight);
-    cairo_t* cr = image.context();
-    const auto cell = [&](int column, int row, int sector, const Pose& pose) {
-        cairo_save(cr);
-        cairo_rectangle(cr, column * foeWidth, row * foeHeight, foeWidth, foeHeight);
-        cairo_clip(cr);
-        drawFacing(cr, column * foeWidth + foeWidth / 2.0, row * foeHeight + foeFootY, sector, pose, draw);
-        cairo_restore(cr);
-    };
-    for (int s = 0; s < sectors; ++s) {
-        const int row = s * 4;
-        for (int i = 0; i < idleFrames; ++i) {
-            cell(i, row, s, Pose{.bob = (i == 1 || i == 2) ? 1.5 : 0.0});
-        }
-        for (int i = 0; i < moveFrames; ++i) {
-            const double phase = 2 * pi * i / moveFrames;
-            cell(i, row + 1, s, Pose{.bob = std::abs(std::sin(phase)) * 2.5, .stride = std::cos(phase)});
-        }
-        for (int i = 0; i < dyingFrames; ++i) {
-            cell(i, row + 2, s, Pose{.sink = (i + 1) / double(dyingFrames) * 0.9});
-        }
-        cell(0, row + 3, s, Pose{.sink = 1.0});
-    }
-    image.save(path);
+Pose poseOf(const MoorKeepArt::SectorLook& look, const MoorKeepArt::Motion& motion) {
+    return Pose{.bob = motion.bob,
+                .stride = motion.stride,
+                .sink = motion.sink,
+                .mirror = look.mirror,
+                .away = look.away};
 }
 
 // The screen direction of sector s (compass 45 × s; the map's -y shows toward the upper left).
@@ -365,24 +328,15 @@ void drawCharmIcon(const std::filesystem::path& path) {
 
 std::string foeSkins() {
     std::vector<Strip> strips;
-    struct Row {
-        const char* name;
-        int frames;
-        int fps;
-        int loop;
-    };
     for (const char* foe : {"ghoul", "archer"}) {
-        const Row rows[] = {{"Idle", idleFrames, 4, 1},
-                            {"Move", moveFrames, 10, 1},
-                            {"Dying", dyingFrames, 10, 0},
-                            {"Dead", 1, 1, 0}};
-        for (int s = 0; s < sectors; ++s) {
-            for (int r = 0; r < 4; ++r) {
-                strips.push_back({std::string(foe) + rows[r].name + std::to_string(s),
-                                  std::string("images/moorkeep/foes/") + foe + ".png", 0,
-                                  double((s * 4 + r) * foeHeight), rows[r].frames, rows[r].fps, rows[r].loop,
-                                  foeWidth, foeHeight, foeWidth / 2.0, foeFootY});
-            }
+        // ghoulIdle0, ghoulMove0, ...
+        const auto name = [foe](const char* row, int sector) {
+            std::string part = row;
+            part[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(part[0])));
+            return foe + part + std::to_string(sector);
+        };
+        for (const Strip& strip : MoorKeepArt::figureStrips(foeSheet(foe), name, 10, 10)) {
+            strips.push_back(strip);
         }
     }
     // Arrows fly a little above the floor; the impact plays once where they struck.
@@ -420,9 +374,13 @@ std::string foeSkins() {
 
 std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
     const std::filesystem::path foes = folder / "images/moorkeep/foes";
-    drawFoeSheet(foes / "ghoul.png",
-                 [](cairo_t* cr, const Pose& pose) { CellarFoes::drawGhoul(cr, 0, 0, pose); });
-    drawFoeSheet(foes / "archer.png", drawArcher);
+    MoorKeepArt::drawFigureSheet(folder, foeSheet("ghoul"),
+                                 [](cairo_t* cr, const auto& look, const auto& motion) {
+                                     CellarFoes::drawGhoul(cr, 0, 0, poseOf(look, motion));
+                                 });
+    MoorKeepArt::drawFigureSheet(
+        folder, foeSheet("archer"),
+        [](cairo_t* cr, const auto& look, const auto& motion) { drawArcher(cr, poseOf(look, motion)); });
     drawArrowSheet(foes / "arrow.png", Palette::bone);
     drawArrowSheet(foes / "blackArrow.png", Palette::ink);
     drawFireSheet(foes / "fire.png");

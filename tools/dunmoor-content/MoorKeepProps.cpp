@@ -19,21 +19,10 @@ constexpr int propSize = 32;
 constexpr int torchFrames = 4;
 constexpr int portalFrames = 6;
 
-// A soft shadow cast down and to the right under something standing at (cx, footY).
-void shadow(cairo_t* cr, double cx, double footY, double width) {
-    cairo_save(cr);
-    cairo_translate(cr, cx + Light::shadowX * 0.5, footY);
-    cairo_scale(cr, 1.0, 0.45);
-    cairo_arc(cr, 0, 0, width / 2, 0, 2 * pi);
-    cairo_restore(cr);
-    Draw::setColour(cr, Palette::ink.withAlpha(0.35));
-    cairo_fill(cr);
-}
-
 // A few cut gems in a heap: heather, moss-green and amber, each with a glint.
 void drawGems(cairo_t* cr, double ox, double oy, bool onFloor) {
     if (onFloor) {
-        shadow(cr, ox + 16, oy + 25, 22);
+        Draw::groundShadow(cr, ox + 16, oy + 25, 22);
     }
     const struct {
         double x, y, size;
@@ -69,7 +58,7 @@ void drawGems(cairo_t* cr, double ox, double oy, bool onFloor) {
 // A key lying aslant: ring bow, shaft and bit, in its metal's colour.
 void drawKey(cairo_t* cr, double ox, double oy, const Colour& metal, bool onFloor) {
     if (onFloor) {
-        shadow(cr, ox + 16, oy + 25, 22);
+        Draw::groundShadow(cr, ox + 16, oy + 25, 22);
     }
     cairo_save(cr);
     cairo_translate(cr, ox + 16, oy + 18);
@@ -105,7 +94,7 @@ void drawItemSheet(const std::filesystem::path& path) {
     drawKey(cr, 2 * propSize, propSize, Palette::mist, false);
     // The bow lies in the grass.
     const double bx = 3 * propSize;
-    shadow(cr, bx + 16, 25, 26);
+    Draw::groundShadow(cr, bx + 16, 25, 26);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_move_to(cr, bx + 3, 22);
     cairo_curve_to(cr, bx + 10, 12, bx + 22, 12, bx + 29, 22);
@@ -119,7 +108,7 @@ void drawItemSheet(const std::filesystem::path& path) {
     cairo_stroke(cr);
     // The charm glows on its chain.
     const double cx = 4 * propSize + 16;
-    shadow(cr, cx, 25, 16);
+    Draw::groundShadow(cr, cx, 25, 16);
     cairo_arc(cr, cx, 18, 9, 0, 2 * pi);
     cairo_pattern_t* glow = cairo_pattern_create_radial(cx, 18, 0, cx, 18, 9);
     cairo_pattern_add_color_stop_rgba(glow, 0, Palette::amberLight.r, Palette::amberLight.g,
@@ -143,7 +132,7 @@ void drawTorchSheet(const std::filesystem::path& path) {
     cairo_t* cr = image.context();
     for (int i = 0; i < torchFrames; ++i) {
         const double cx = i * 24 + 12;
-        shadow(cr, cx, 60, 10);
+        Draw::groundShadow(cr, cx, 60, 10);
         cairo_rectangle(cr, cx - 1.5, 22, 3, 38);
         Draw::setColour(cr, Palette::slate);
         cairo_fill(cr);
@@ -182,7 +171,7 @@ void drawTorchSheet(const std::filesystem::path& path) {
 void drawStandingStone(const std::filesystem::path& path) {
     Image image(40, 72);
     cairo_t* cr = image.context();
-    shadow(cr, 20, 66, 30);
+    Draw::groundShadow(cr, 20, 66, 30);
     cairo_move_to(cr, 9, 66);
     cairo_curve_to(cr, 7, 40, 9, 14, 17, 6);
     cairo_curve_to(cr, 24, 4, 30, 12, 31, 24);
@@ -216,7 +205,7 @@ void drawStandingStone(const std::filesystem::path& path) {
 void drawThornbush(const std::filesystem::path& path) {
     Image image(48, 48);
     cairo_t* cr = image.context();
-    shadow(cr, 24, 42, 38);
+    Draw::groundShadow(cr, 24, 42, 38);
     const struct { double x, y, r; } clumps[] = {{16, 30, 10}, {30, 30, 10}, {23, 22, 11}, {24, 34, 9}};
     for (const auto& clump : clumps) {
         cairo_arc(cr, clump.x, clump.y, clump.r, 0, 2 * pi);
@@ -270,7 +259,7 @@ void drawPortalSheet(const std::filesystem::path& path) {
     for (int i = 0; i <= portalFrames; ++i) {
         const bool dark = i == portalFrames;
         const double cx = i * 64 + 32, cy = 52;
-        shadow(cr, cx, 88, 44);
+        Draw::groundShadow(cr, cx, 88, 44);
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         cairo_scale(cr, 0.75, 1);
