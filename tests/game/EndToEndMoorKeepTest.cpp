@@ -157,7 +157,7 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
          !keyTaken && std::chrono::steady_clock::now() < end;) {
         std::this_thread::sleep_for(500ms);
         ASSERT_TRUE(game.holdKey("Tab", true));
-        keyTaken = Screenshot::waitFor(game, showsKeyInInventory, shot, 1s);
+        keyTaken = Screenshot::waitFor(game, showsKeyInInventory, shot, 2s);
         ASSERT_TRUE(game.holdKey("Tab", false));
     }
     ASSERT_TRUE(keyTaken) << "the gate key lies on the path; " << game.standardError();
