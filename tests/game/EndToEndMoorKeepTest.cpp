@@ -1,14 +1,22 @@
+#include "Media/Zip.h"
+#include "System/KeyCode.h"
 #include "support/GameProcess.h"
+#include "support/MapFixture.h"
 #include "support/Screenshot.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
 #include <thread>
+#include <vector>
+#include <zip.h>
 
 using namespace std::chrono_literals;
 using test::GameProcess;
@@ -192,4 +200,145 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
     game.signal(SIGTERM);
     EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
     EXPECT_EQ(game.standardError(), "");
+}
+
+namespace {
+
+// One leg of the way through the campaign: a walk along one of the map's axes (in cells) or a wait (in
+// seconds).
+struct Leg {
+    const char* move;
+    double amount;
+};
+
+// The way from the courtyard to the heart of the keep, as a first-time player who knows it would walk it.
+const Leg wayThrough[] = {
+    // The courtyard: over the gate key, through the gate, onto the stairs into the keep.
+    {"+x", 15},
+    {"wait", 2},
+    // The armoury: to its chest, then round the cell where the brass key falls.
+    {"+x", 1},
+    {"+y", 6},
+    {"-x", 2},
+    {"wait", 1.5},
+    {"-y", 1.3},
+    {"+x", 0.6},
+    {"+y", 0.6},
+    // Through the store's doorway to the fire charm, and back up to the entrance hall.
+    {"-y", 0.25},
+    {"+x", 7.3},
+    {"-y", 2.3},
+    {"+y", 2.25},
+    {"-x", 6},
+    {"-y", 5.2},
+    // The brass key opens the east wing; down the trapped hall to its plate, through the iron door it opens,
+    // into the portal.
+    {"+x", 11},
+    {"+y", 8},
+    {"+x", 2},
+    {"wait", 1},
+    {"-x", 2},
+    {"+y", 2},
+    {"+x", 2},
+    {"wait", 2},
+    // The crypt: the bier's key, back past the risen dead, through the crypt door into the last room.
+    {"+y", 4},
+    {"+x", 8},
+    {"-y", 5},
+    {"wait", 1},
+    {"+y", 5},
+    {"+x", 3},
+    {"-y", 3},
+    {"wait", 3},
+};
+
+// The way as a recording the game plays back: a fixed seed, keys pressed and released in known updates of
+// 1/60 s each. The wanderer walks 3 cells a second, a twentieth of a cell an update.
+std::string recordingOf(const Leg* legs, std::size_t count) {
+    namespace Key = dun::System::KeyCode;
+    std::string events;
+    int update = 100;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string move = legs[i].move;
+        if (move == "wait") {
+            update += static_cast<int>(legs[i].amount * 60);
+            continue;
+        }
+        // The screen's up-right is the map's +x, its down-right +y.
+        const std::vector<std::int16_t> keys = move == "+x"   ? std::vector<std::int16_t>{Key::W, Key::D}
+                                               : move == "-x" ? std::vector<std::int16_t>{Key::A, Key::S}
+                                               : move == "+y" ? std::vector<std::int16_t>{Key::D, Key::S}
+                                                              : std::vector<std::int16_t>{Key::W, Key::A};
+        for (std::int16_t key : keys) {
+            events += "event " + std::to_string(update) + " 2 0 0 0 0 0 " + std::to_string(key) + " 0 1\n";
+        }
+        update += static_cast<int>(std::lround(legs[i].amount * 20));
+        for (std::int16_t key : keys) {
+            events += "event " + std::to_string(update) + " 2 0 0 0 0 0 " + std::to_string(key) + " 0 0\n";
+        }
+        update += 3;
+    }
+    // Every update is a 60th of a second of the game, however fast the updates come.
+    std::string steps;
+    for (int u = 1; u <= update; ++u) {
+        steps += "step " + std::to_string(u) + " 16.6666667\n";
+    }
+    return "dunmoor-recording 1\nseed 7\n" + steps + events + "end " + std::to_string(update) + "\n";
+}
+
+// Puts a new Map.txt into a copy of a package.
+bool replaceMapText(const std::filesystem::path& package, const std::string& text) {
+    int error = 0;
+    zip_t* zip = zip_open(package.c_str(), 0, &error);
+    if (zip == nullptr) {
+        return false;
+    }
+    zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
+    const bool added = source != nullptr && zip_file_add(zip, "Map.txt", source, ZIP_FL_OVERWRITE) >= 0;
+    if (!added && source != nullptr) {
+        zip_source_free(source);
+    }
+    return zip_close(zip) == 0 && added;
+}
+
+} // namespace
+
+// The campaign can be played to its end: the recorded way through it takes the gate key, the brass key
+// from the armoury's chest, the fire charm, the plate's opening of the iron door, the portal to the crypt
+// and the bier's key, and ends in the last room behind the crypt door, which only that key opens. The
+// wanderer of this copy cannot die (its health is raised), so the way is checked, not the fights; the
+// game plays the updates as fast as it can in a small window without sound.
+TEST(EndToEndMoorKeep, TheRecordedWayThroughEndsInTheHeartOfTheKeep) {
+    test::TempDir dir;
+    dir.write("config.txt",
+              "updateRate = 1000\nwindowDimensions = { 200, 150 }\nresolution = { 200, 150 }\n");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
+                               dir.path() / "dunmoor.dp");
+    std::filesystem::create_directories(dir.path() / "maps");
+    const std::filesystem::path shipped = std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "MoorKeep.dmap";
+    const std::filesystem::path package = dir.path() / "maps" / "MoorKeep.dmap";
+    std::filesystem::copy_file(shipped, package);
+    const auto bytes = dun::Media::Zip::fileFromFileZip(shipped.string().c_str(), "Map.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_NE(text.find("\nhealth = 100\n"), std::string::npos) << "the wanderer's health";
+    ASSERT_TRUE(replaceMapText(
+        package, test::withChecksum(test::replaceLine(text, "health = 100", "health = 100000"))));
+    dir.write("way.txt", recordingOf(wayThrough, std::size(wayThrough)));
+
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    GameProcess game(dir, {"map=maps/MoorKeep.dmap", "replay=way.txt", "--state-on-exit", "--no-audio"},
+                     display.name());
+    ASSERT_EQ(game.waitForExit(180s), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+    const std::string output = game.standardOutput();
+    const std::size_t state = output.find("State [map=Moor Keep][floor=2][position={ ");
+    ASSERT_NE(state, std::string::npos) << output;
+    float x = 0, y = 0;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + state, "State [map=Moor Keep][floor=2][position={ %f, %f }", &x, &y), 2)
+        << output;
+    // The last room: cells 12 to 14 across, 1 to 4 down, behind the crypt door in row 5.
+    EXPECT_TRUE(x > 12 && x < 15 && y > 1 && y < 5) << output;
+    EXPECT_NE(output.find("Crypt key"), std::string::npos) << output;
 }
