@@ -3,6 +3,8 @@
 // checkpoint at the end of the load, the first floor switch). Each map is read from disk again each time.
 // Run under Xvfb.
 //   cellarLoad     the packed Cellar.
+//   moorKeepLoad   the packed Moor Keep: three floors, 68 entities, eight-way sheets of the wanderer and
+//                  its foes, and its sounds and music.
 //   generatedLoad  a folder map made here: one 256 x 256 floor of the Cellar's tiles inside walls, and
 //                  2,000 entities (barrels and heaps of coins on the floor, and the player) using the
 //                  Cellar's art.
@@ -61,6 +63,11 @@ void cellarLoad(benchmark::State& state) {
     timeLoads(state, std::string(DUN_RUNTIME_DIR "/maps/Cellar.dmap:").c_str());
 }
 BENCHMARK(cellarLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void moorKeepLoad(benchmark::State& state) {
+    timeLoads(state, std::string(DUN_RUNTIME_DIR "/maps/MoorKeep.dmap:").c_str());
+}
+BENCHMARK(moorKeepLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::string entitySection(const std::string& name, const std::string& type, float x, float y) {
     std::string text =

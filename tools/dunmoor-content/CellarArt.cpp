@@ -12,7 +12,6 @@ namespace CellarArt {
 namespace {
 
 constexpr double T = tileSize;
-constexpr double wallHeight = 40;
 constexpr int playerWidth = 40;
 constexpr int playerHeight = 64;
 constexpr double playerFootY = 58;
@@ -50,6 +49,8 @@ void cellQuad(cairo_t* cr, double cx, double cy, double scale, double u0, double
     cairo_line_to(cr, x, y);
     cairo_close_path(cr);
 }
+
+} // namespace
 
 // Four worn flagstones in one cell, each lit on its upper-left rims.
 void drawFlagstones(cairo_t* cr, double cx, double cy, double scale, std::uint32_t seed, bool mossy) {
@@ -114,7 +115,6 @@ void drawFlagstones(cairo_t* cr, double cx, double cy, double scale, std::uint32
     }
 }
 
-// An upright block of dressed stone covering one cell; its base diamond is centred on (cx, cy).
 void drawWall(cairo_t* cr, double cx, double cy, double scale) {
     const double w = T * scale, h = w / 2, lift = wallHeight * scale;
     const double topY = cy - lift;
@@ -187,16 +187,6 @@ void drawWall(cairo_t* cr, double cx, double cy, double scale) {
     cairo_stroke(cr);
 }
 
-struct Pose {
-    double bob = 0;    // body lift in pixels
-    double stride = 0; // -1 .. 1, which foot is forward
-    double sink = 0;   // 0 standing, 1 collapsed
-    double lanternGlow = 1;
-    bool mirror = false; // facing to the left of the screen
-    bool away = false;   // walking into the screen: the hood's back, no face
-};
-
-// The wanderer: a hooded figure in a heather cloak carrying a lantern, feet at (cx, footY).
 void drawWanderer(cairo_t* cr, double cx, double footY, double scale, const Pose& pose) {
     cairo_save(cr);
     cairo_translate(cr, cx, footY);
@@ -317,6 +307,8 @@ void drawWanderer(cairo_t* cr, double cx, double footY, double scale, const Pose
 
     cairo_restore(cr);
 }
+
+namespace {
 
 // Player sheet: for each of the four facing sectors (0 away to the upper left, 1 away to the upper right,
 // 2 toward the lower right, 3 toward the lower left) four rows: idle, move, dying, dead.

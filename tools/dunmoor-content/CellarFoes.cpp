@@ -36,15 +36,6 @@ constexpr int stoneSize = 24;
 constexpr int impactFrames = 4;
 constexpr int iconSize = 32;
 
-struct Pose {
-    double bob = 0;
-    double stride = 0;
-    // 0 standing, 1 fallen.
-    double sink = 0;
-    bool mirror = false;
-    bool away = false;
-};
-
 // The sector's look: 0 away to the upper left, 1 away to the upper right, 2 toward the lower right, 3
 // toward the lower left (as the wanderer's).
 Pose facing(Pose pose, int direction) {
@@ -53,7 +44,8 @@ Pose facing(Pose pose, int direction) {
     return pose;
 }
 
-// The ghoul: a hunched, bone-pale thing in grave rags with long arms and ember eyes, feet at (cx, footY).
+} // namespace
+
 void drawGhoul(cairo_t* cr, double cx, double footY, const Pose& pose) {
     cairo_save(cr);
     cairo_translate(cr, cx, footY);
@@ -158,6 +150,8 @@ void drawGhoul(cairo_t* cr, double cx, double footY, const Pose& pose) {
     }
     cairo_restore(cr);
 }
+
+namespace {
 
 // The ghoul's sheet: for each facing sector four rows: idle, move, dying, dead.
 void drawGhoulSheet(const std::filesystem::path& path) {
@@ -321,6 +315,8 @@ void drawSlingIcon(const std::filesystem::path& path) {
     image.save(path);
 }
 
+} // namespace
+
 std::string vec(double x, double y) {
     auto number = [](double v) {
         std::string text = std::to_string(v);
@@ -333,22 +329,6 @@ std::string vec(double x, double y) {
     return "{ " + number(x) + ", " + number(y) + " }";
 }
 
-struct Strip {
-    std::string name;
-    std::string image;
-    // Where the strip begins on the sheet, in pixels.
-    double x;
-    double y;
-    int frames;
-    int fps;
-    int loop;
-    int width;
-    int height;
-    // The point of the frame that sits on the entity's position.
-    double pivotX;
-    double pivotY;
-};
-
 std::string section(const Strip& s) {
     return "\n[" + s.name + "]\nframes = " + std::to_string(s.frames) + "\nfps = " + std::to_string(s.fps) +
            "\nloop = " + std::to_string(s.loop) + "\nsheetImage = " + s.image +
@@ -356,6 +336,8 @@ std::string section(const Strip& s) {
            "\nframeDimensions = " + vec(s.width, s.height) + "\ndimensions = " + vec(s.width, s.height) +
            "\nframePivot = " + vec(-s.pivotX, -s.pivotY) + "\nframeSortDepth = 1\n";
 }
+
+namespace {
 
 std::string foeSkins() {
     std::vector<Strip> strips;
@@ -408,23 +390,21 @@ std::string foeSkins() {
     return text;
 }
 
-// Sounds are made of samples computed here: short noises and sweeps, each a few hundred milliseconds.
-constexpr int rate = 22050;
+} // namespace
 
 std::vector<std::int16_t> render(double seconds,
                                  const std::function<double(double, std::uint32_t&)>& sample) {
-    const auto count = static_cast<std::size_t>(seconds * rate);
+    const auto count = static_cast<std::size_t>(seconds * soundRate);
     std::vector<std::int16_t> samples(count);
     std::uint32_t noise = 0x2545f491u;
     for (std::size_t i = 0; i < count; ++i) {
-        const double t = double(i) / rate;
+        const double t = double(i) / soundRate;
         const double value = std::clamp(sample(t, noise), -1.0, 1.0);
         samples[i] = static_cast<std::int16_t>(value * 32000);
     }
     return samples;
 }
 
-// A white-noise value in [-1, 1] from a small xorshift generator.
 double whiteNoise(std::uint32_t& state) {
     state ^= state << 13;
     state ^= state >> 17;
@@ -442,8 +422,10 @@ void saveBytes(const std::filesystem::path& path, const std::vector<std::uint8_t
 }
 
 void saveSound(const std::filesystem::path& path, const std::vector<std::int16_t>& samples) {
-    saveBytes(path, dun::Tools::encodeMp3(samples, rate, 1, 64));
+    saveBytes(path, dun::Tools::encodeMp3(samples, soundRate, 1, 64));
 }
+
+namespace {
 
 void writeSounds(const std::filesystem::path& folder) {
     // A whoosh: noise swelling and fading, filtered by a running average that opens as it passes.

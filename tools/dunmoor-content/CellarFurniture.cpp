@@ -17,22 +17,12 @@ namespace {
 
 constexpr double pi = 3.14159265358979323846;
 
-void shadow(cairo_t* cr, double cx, double footY, double width) {
-    cairo_save(cr);
-    cairo_translate(cr, cx + Light::shadowX * 0.5, footY);
-    cairo_scale(cr, 1.0, 0.5);
-    cairo_arc(cr, 0, 0, width / 2, 0, 2 * pi);
-    cairo_restore(cr);
-    Draw::setColour(cr, Palette::ink.withAlpha(0.35));
-    cairo_fill(cr);
-}
-
 // The door in its arch, 48 × 80, the foot at y 76. Shut it shows its planks and the lock's plate (amber
 // while locked); open only the dark doorway and the leaf folded against the jamb.
 void drawDoor(const std::filesystem::path& path, bool open, bool locked) {
     Image image(48, 80);
     cairo_t* cr = image.context();
-    shadow(cr, 24, 76, 44);
+    Draw::groundShadow(cr, 24, 76, 44);
     // The stone arch.
     cairo_move_to(cr, 2, 76);
     cairo_line_to(cr, 2, 24);
@@ -92,7 +82,7 @@ void drawDoor(const std::filesystem::path& path, bool open, bool locked) {
 void drawChest(const std::filesystem::path& path, bool open) {
     Image image(40, 40);
     cairo_t* cr = image.context();
-    shadow(cr, 20, 36, 36);
+    Draw::groundShadow(cr, 20, 36, 36);
     cairo_rectangle(cr, 4, 18, 32, 18);
     Draw::setColour(cr, Palette::ember.scaled(Light::leftFace));
     cairo_fill(cr);
@@ -200,7 +190,7 @@ void drawSpawner(const std::filesystem::path& path, bool active) {
 void drawFlag(const std::filesystem::path& path, const Colour& cloth) {
     Image image(32, 64);
     cairo_t* cr = image.context();
-    shadow(cr, 16, 60, 16);
+    Draw::groundShadow(cr, 16, 60, 16);
     cairo_set_line_width(cr, 2);
     Draw::setColour(cr, Palette::peat.scaled(1.4));
     cairo_move_to(cr, 12, 60);
@@ -218,7 +208,7 @@ void drawFlag(const std::filesystem::path& path, const Colour& cloth) {
 void drawCandle(const std::filesystem::path& path) {
     Image image(16, 32);
     cairo_t* cr = image.context();
-    shadow(cr, 8, 29, 10);
+    Draw::groundShadow(cr, 8, 29, 10);
     cairo_rectangle(cr, 5, 14, 6, 15);
     Draw::setColour(cr, Palette::bone);
     cairo_fill(cr);

@@ -17,21 +17,10 @@ namespace {
 constexpr int propSize = 32;
 constexpr double pi = 3.14159265358979323846;
 
-// A soft shadow under a prop standing at (cx, footY).
-void shadow(cairo_t* cr, double cx, double footY, double width) {
-    cairo_save(cr);
-    cairo_translate(cr, cx + Light::shadowX * 0.5, footY);
-    cairo_scale(cr, 1.0, 0.5);
-    cairo_arc(cr, 0, 0, width / 2, 0, 2 * pi);
-    cairo_restore(cr);
-    Draw::setColour(cr, Palette::ink.withAlpha(0.35));
-    cairo_fill(cr);
-}
-
 void drawKey(const std::filesystem::path& path) {
     Image image(propSize, propSize);
     cairo_t* cr = image.context();
-    shadow(cr, 16, 27, 22);
+    Draw::groundShadow(cr, 16, 27, 22);
     cairo_set_line_width(cr, 3);
     cairo_arc(cr, 10, 18, 5, 0, 2 * pi);
     Draw::setColour(cr, Palette::amber);
@@ -53,7 +42,7 @@ void drawKey(const std::filesystem::path& path) {
 void drawCoins(const std::filesystem::path& path) {
     Image image(propSize, propSize);
     cairo_t* cr = image.context();
-    shadow(cr, 16, 26, 24);
+    Draw::groundShadow(cr, 16, 26, 24);
     const double coins[][2] = {{11, 23}, {20, 24}, {15, 20}, {22, 19}, {13, 16}, {18, 14}};
     for (const auto& coin : coins) {
         cairo_save(cr);
@@ -77,7 +66,7 @@ void drawCoins(const std::filesystem::path& path) {
 void drawBarrel(const std::filesystem::path& path) {
     Image image(propSize, 2 * propSize);
     cairo_t* cr = image.context();
-    shadow(cr, 16, 58, 28);
+    Draw::groundShadow(cr, 16, 58, 28);
     // Staves, lit on the left.
     cairo_pattern_t* wood = cairo_pattern_create_linear(4, 0, 28, 0);
     cairo_pattern_add_color_stop_rgb(wood, 0, Palette::ember.r, Palette::ember.g, Palette::ember.b);

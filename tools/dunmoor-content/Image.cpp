@@ -85,6 +85,16 @@ void centredText(cairo_t* cr, const std::string& text, double cx, double baselin
     cairo_show_text(cr, text.c_str());
 }
 
+void groundShadow(cairo_t* cr, double cx, double footY, double width) {
+    cairo_save(cr);
+    cairo_translate(cr, cx + Light::shadowX * 0.5, footY);
+    cairo_scale(cr, 1.0, 0.5);
+    cairo_arc(cr, 0, 0, width / 2, 0, 2 * M_PI);
+    cairo_restore(cr);
+    setColour(cr, Palette::ink.withAlpha(0.35));
+    cairo_fill(cr);
+}
+
 } // namespace Draw
 
 void saveText(const std::filesystem::path& path, const std::string& text) {

@@ -39,6 +39,8 @@ void font(cairo_t* cr, const char* family, bool bold, double size);
 void centredText(cairo_t* cr, const std::string& text, double cx, double baseline, const Colour& fill,
                  const Colour& shadow, double shadowOffset);
 double textWidth(cairo_t* cr, const std::string& text);
+// A soft shadow on the ground under something `width` wide standing at (cx, footY), cast away from the light.
+void groundShadow(cairo_t* cr, double cx, double footY, double width);
 } // namespace Draw
 
 // Writes a text file as it is (no line-end translation), creating parent folders.

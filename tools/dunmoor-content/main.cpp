@@ -1,9 +1,13 @@
-// Draws the art and writes the skin configurations of the data package and the first map.
+// Draws the art and writes the skin configurations of the data package and the maps.
 #include "CellarArt.h"
 #include "CellarFoes.h"
 #include "CellarFurniture.h"
 #include "CellarProps.h"
 #include "MenuArt.h"
+#include "MoorKeepArt.h"
+#include "MoorKeepFoes.h"
+#include "MoorKeepProps.h"
+#include "MoorKeepSounds.h"
 
 #include <cstdio>
 #include <exception>
@@ -16,7 +20,8 @@ void usage(std::FILE* out) {
     std::fputs("Usage: dunmoor-content <what> <folder>\n"
                "Writes generated sources into the folder.\n"
                "  menu     the data package's logo, pause buttons and title button skin\n"
-               "  cellar   the images, skin configurations and music of the map \"The Cellar\"\n",
+               "  cellar   the images, skin configurations and music of the map \"The Cellar\"\n"
+               "  moorkeep the images, skin configurations, sounds and music of the map \"Moor Keep\"\n",
                out);
 }
 
@@ -41,6 +46,17 @@ int main(int argc, char** argv) {
             CellarProps::write(folder);
             CellarFoes::write(folder);
             CellarFurniture::write(folder);
+        } else if (what == "moorkeep") {
+            // The keep is built of the Cellar's stones, walls, furniture and overlays, and its own ground,
+            // figures, props and sounds.
+            CellarArt::write(folder);
+            CellarProps::write(folder);
+            CellarFoes::write(folder);
+            CellarFurniture::write(folder);
+            MoorKeepArt::write(folder);
+            MoorKeepFoes::write(folder);
+            MoorKeepProps::write(folder);
+            MoorKeepSounds::write(folder);
         } else {
             std::fprintf(stderr, "dunmoor-content: unknown content \"%s\"\n", what.c_str());
             usage(stderr);

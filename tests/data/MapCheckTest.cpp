@@ -1,0 +1,113 @@
+#include "support/GameProcess.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test::GameProcess;
+using test::Rgb;
+using test::Screenshot;
+
+namespace {
+
+// Every map folder of data/maps, which the build packs into maps/<folder>.dmap.
+std::vector<std::string> mapFolders() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry :
+         fs::directory_iterator(fs::path(DUN_TEST_SOURCE_DIR) / "../data/maps")) {
+        if (entry.is_directory()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct ToolAnswer {
+    int status = -1;
+    std::string output;
+};
+
+// Runs the map tool on a package and keeps what it printed on both streams.
+ToolAnswer askPackTool(const std::string& action, const fs::path& package) {
+    const std::string command =
+        std::string(DUN_RUNTIME_DIR) + "/dunmoor-pack " + action + " '" + package.string() + "' 2>&1";
+    ToolAnswer answer;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return answer;
+    }
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        answer.output += buffer;
+    }
+    const int raw = pclose(pipe);
+    answer.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return answer;
+}
+
+// The world is drawn: no loading bar, and a good part of the middle of the window is lit.
+bool showsWorld(const Screenshot& shot) {
+    const bool bar = shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
+    return !bar && shot.share(200, 150, 400, 300, [](const Rgb& p) { return p.r + p.g + p.b > 150; }) > 0.05;
+}
+
+class MapCheck : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+TEST(MapCheckList, EveryMapFolderIsFoundAndTheCellarIsAmongThem) {
+    const std::vector<std::string> folders = mapFolders();
+    EXPECT_NE(std::find(folders.begin(), folders.end(), "Cellar"), folders.end());
+}
+
+// The packed map verifies (its checksum fits) and validates (the game's own load checks, every file it
+// names), and the real game loads it under a display and plays it for a few seconds without an error.
+TEST_P(MapCheck, IsPackedVerifiedValidatedAndPlaysInTheGame) {
+    const fs::path package = fs::path(DUN_RUNTIME_DIR) / "maps" / (GetParam() + ".dmap");
+    ASSERT_TRUE(fs::exists(package)) << "data/maps/" << GetParam() << " is not packed by the build";
+
+    const ToolAnswer verified = askPackTool("verify", package);
+    EXPECT_EQ(verified.status, 0) << verified.output;
+    ASSERT_FALSE(verified.output.empty());
+    const std::string name = verified.output.substr(0, verified.output.find('\n'));
+    const ToolAnswer validated = askPackTool("validate", package);
+    EXPECT_EQ(validated.status, 0) << validated.output;
+    EXPECT_EQ(validated.output.rfind(name + ": ", 0), 0U) << validated.output;
+
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    test::TempDir dir;
+    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
+    fs::copy_file(fs::path(DUN_RUNTIME_DIR) / "dunmoor.dp", dir.path() / "dunmoor.dp");
+    fs::create_directories(dir.path() / "maps");
+    fs::copy_file(package, dir.path() / "maps" / package.filename());
+    GameProcess game(dir, {"map=maps/" + package.filename().string()}, display.name());
+    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+    Screenshot shot;
+    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot, 60s)) << game.standardError();
+    // A few seconds of play, a step of it walking.
+    ASSERT_TRUE(game.holdKey("d", true));
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(game.holdKey("d", false));
+    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(game.isRunning()) << game.standardError();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(DataMaps, MapCheck, ::testing::ValuesIn(mapFolders()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });

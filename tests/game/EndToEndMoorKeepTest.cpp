@@ -1,0 +1,344 @@
+#include "Media/Zip.h"
+#include "System/KeyCode.h"
+#include "support/GameProcess.h"
+#include "support/MapFixture.h"
+#include "support/Screenshot.h"
+#include "support/TempDir.h"
+#include "support/VirtualDisplay.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <string>
+#include <thread>
+#include <vector>
+#include <zip.h>
+
+using namespace std::chrono_literals;
+using test::GameProcess;
+using test::Rgb;
+using test::Screenshot;
+
+namespace {
+
+// The campaign list draws the first campaign's icon at (100, 100), 200 × 200; Moor Keep's moon is a pale
+// crescent in the icon's upper right, under which the keep's towers stand.
+constexpr int moonX = 230, moonY = 125, moonW = 40, moonH = 40;
+// The band above the text box at the top of the window where only the checkpoint banner's letters reach.
+constexpr int bannerX = 200, bannerY = 5, bannerW = 400, bannerH = 23;
+// Around the middle, where the camera keeps the wanderer: the keep's landing flag stands there with it.
+constexpr int centreX = 370, centreY = 220, centreW = 60, centreH = 80;
+// The world around the wanderer.
+constexpr int worldX = 200, worldY = 150, worldW = 400, worldH = 300;
+// The second row of the inventory list (held open with Tab): the first thing picked up, under the sword.
+constexpr int secondRowX = 18, secondRowY = 116, secondRowW = 48, secondRowH = 48;
+
+bool bone(const Rgb& p) {
+    return p.r > 200 && p.g > 190 && p.b > 150 && p.r > p.b + 15;
+}
+
+bool white(const Rgb& p) {
+    return p.r > 200 && p.g > 200 && p.b > 200;
+}
+
+// The gate key's icon and the raised pennant of a checkpoint.
+bool amber(const Rgb& p) {
+    return p.r > 180 && p.g > 110 && p.g < 200 && p.b < 110;
+}
+
+bool dark(const Rgb& p) {
+    return p.r < 24 && p.g < 24 && p.b < 24;
+}
+
+// The death tint: red over everything.
+bool reddened(const Rgb& p) {
+    return p.r > 60 && p.r > 2 * p.g && p.r > 2 * p.b;
+}
+
+// The title screen's "Campaigns" plate, tinted red, once its buttons have come up.
+bool showsTitleScreen(const Screenshot& shot) {
+    return shot.share(412, 142, 12, 18, [](const Rgb& p) { return p.r > 60 && p.g < 40 && p.b < 40; }) > 0.9;
+}
+
+bool showsMoorKeepInTheList(const Screenshot& shot) {
+    return shot.share(moonX, moonY, moonW, moonH, bone) > 0.05;
+}
+
+// Playing: no loading bar, the world drawn in the middle with every texture in place (a sprite whose
+// texture is still loading is a plain white box).
+bool showsWorld(const Screenshot& shot) {
+    const bool bar = shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
+    const bool loading = shot.share(worldX, worldY, worldW, worldH, [](const Rgb& p) {
+        return p.r == 255 && p.g == 255 && p.b == 255;
+    }) > 0.005;
+    return !bar && !loading && shot.share(worldX, worldY, worldW, worldH, [](const Rgb& p) {
+        return p.r + p.g + p.b > 150;
+    }) > 0.1;
+}
+
+bool showsBanner(const Screenshot& shot) {
+    return shot.share(bannerX, bannerY, bannerW, bannerH, white) > 0.08;
+}
+
+bool showsRaisedFlag(const Screenshot& shot) {
+    return shot.share(centreX, centreY, centreW, centreH, amber) > 0.005;
+}
+
+bool showsFade(const Screenshot& shot) {
+    return shot.share(worldX, worldY, worldW, worldH, dark) > 0.97;
+}
+
+bool showsDeath(const Screenshot& shot) {
+    return shot.share(worldX, worldY, worldW, worldH, reddened) > 0.8;
+}
+
+// The inventory list is up (its dark panel over the left of the screen) and its second row holds the key.
+bool showsKeyInInventory(const Screenshot& shot) {
+    return shot.share(secondRowX, secondRowY, secondRowW, secondRowH, amber) > 0.03;
+}
+
+// Shots as fast as they come, for what shows only a moment (the fade before a floor change).
+bool watchFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows, Screenshot& last,
+              std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        last = Screenshot::ofWindow(game);
+        if (last.width() >= 800 && last.height() >= 600 && shows(last)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// A first-time player's way into Moor Keep, driven from the main menu: the campaign list shows the keep,
+// whose courtyard opens on a cobbled path running along the map's x axis. Holding the keys for that
+// direction walks over the gate key (the inventory, looked at now and then, shows it), through the gate
+// that opens only to its holder and onto the stairs into the keep; the floor fades, and the landing's
+// checkpoint saves. Walking on meets the ghoul of the entrance hall, which kills a wanderer who does not
+// fight back; Escape then raises the wanderer on the landing, its flag raised, not at the courtyard.
+TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAndTheCheckpoint) {
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    test::TempDir dir;
+    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
+                               dir.path() / "dunmoor.dp");
+    std::filesystem::create_directories(dir.path() / "maps");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "MoorKeep.dmap",
+                               dir.path() / "maps" / "MoorKeep.dmap");
+
+    GameProcess game(dir, {}, display.name());
+    ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
+    ASSERT_TRUE(game.moveMouse(700, 550));
+    Screenshot shot;
+    ASSERT_TRUE(Screenshot::waitFor(game, showsTitleScreen, shot, 60s)) << game.standardError();
+    // A click that comes while the title screen still settles may be lost: click "Campaigns" until the
+    // list shows.
+    bool listed = false;
+    for (const auto end = std::chrono::steady_clock::now() + 60s;
+         !listed && std::chrono::steady_clock::now() < end && game.isRunning();) {
+        ASSERT_TRUE(game.click(300, 160));
+        listed = Screenshot::waitFor(game, showsMoorKeepInTheList, shot, 3s);
+    }
+    ASSERT_TRUE(listed) << game.standardError();
+
+    ASSERT_TRUE(game.click(200, 200));
+    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot, 60s)) << game.standardError();
+    // The load's own save shows the banner as play begins; the walk starts once it has gone, so that the
+    // banner seen later can only be the landing's.
+    ASSERT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return showsWorld(s) && !showsBanner(s); }, shot, 20s));
+    EXPECT_FALSE(showsRaisedFlag(shot)) << "no checkpoint flag in the courtyard";
+
+    // The screen's up-right is the map's +x. Now and then the inventory is held open (which stops the
+    // walk) to see whether the key has been picked up.
+    ASSERT_TRUE(game.holdKey("w", true));
+    ASSERT_TRUE(game.holdKey("d", true));
+    bool keyTaken = false;
+    for (const auto end = std::chrono::steady_clock::now() + 60s;
+         !keyTaken && std::chrono::steady_clock::now() < end;) {
+        std::this_thread::sleep_for(500ms);
+        ASSERT_TRUE(game.holdKey("Tab", true));
+        keyTaken = Screenshot::waitFor(game, showsKeyInInventory, shot, 2s);
+        ASSERT_TRUE(game.holdKey("Tab", false));
+    }
+    ASSERT_TRUE(keyTaken) << "the gate key lies on the path; " << game.standardError();
+
+    // The gate opens only to the key's holder, and the stairs lie beyond it: the floor fades out.
+    const bool faded = watchFor(game, showsFade, shot, 60s);
+    ASSERT_TRUE(faded) << "without the key the gate stays shut and the stairs out of reach; "
+                       << game.standardError();
+    const bool saved = Screenshot::waitFor(game, showsBanner, shot, 30s);
+    ASSERT_TRUE(game.holdKey("d", false));
+    ASSERT_TRUE(game.holdKey("w", false));
+    ASSERT_TRUE(saved) << "the landing in the keep saves; " << game.standardError();
+    EXPECT_TRUE(Screenshot::waitFor(game, showsRaisedFlag, shot, 10s))
+        << "the wanderer stands on the landing's checkpoint, its flag raised";
+
+    // On into the entrance hall, where the ghoul hears the wanderer and rakes it until it falls.
+    ASSERT_TRUE(game.holdKey("w", true));
+    ASSERT_TRUE(game.holdKey("d", true));
+    const bool died = Screenshot::waitFor(game, showsDeath, shot, 120s);
+    ASSERT_TRUE(game.holdKey("d", false));
+    ASSERT_TRUE(game.holdKey("w", false));
+    ASSERT_TRUE(died) << game.standardError();
+
+    // Escape raises the wanderer at the last checkpoint: the keep's landing, where its flag is raised.
+    ASSERT_TRUE(game.pressKey("Escape"));
+    EXPECT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return showsWorld(s) && !showsDeath(s) && showsRaisedFlag(s); }, shot,
+        30s))
+        << game.standardError();
+
+    ASSERT_TRUE(game.isRunning()) << game.standardError();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+}
+
+namespace {
+
+// One leg of the way through the campaign: a walk along one of the map's axes (in cells) or a wait (in
+// seconds).
+struct Leg {
+    const char* move;
+    double amount;
+};
+
+// The way from the courtyard to the heart of the keep, as a first-time player who knows it would walk it.
+const Leg wayThrough[] = {
+    // The courtyard: over the gate key, through the gate, onto the stairs into the keep.
+    {"+x", 15},
+    {"wait", 2},
+    // The armoury: to its chest, then round the cell where the brass key falls.
+    {"+x", 1},
+    {"+y", 6},
+    {"-x", 2},
+    {"wait", 1.5},
+    {"-y", 1.3},
+    {"+x", 0.6},
+    {"+y", 0.6},
+    // Through the store's doorway to the fire charm, and back up to the entrance hall.
+    {"-y", 0.25},
+    {"+x", 7.3},
+    {"-y", 2.3},
+    {"+y", 2.25},
+    {"-x", 6},
+    {"-y", 5.2},
+    // The brass key opens the east wing; down the trapped hall to its plate, through the iron door it opens,
+    // into the portal.
+    {"+x", 11},
+    {"+y", 8},
+    {"+x", 2},
+    {"wait", 1},
+    {"-x", 2},
+    {"+y", 2},
+    {"+x", 2},
+    {"wait", 2},
+    // The crypt: the bier's key, back past the risen dead, through the crypt door into the last room.
+    {"+y", 4},
+    {"+x", 8},
+    {"-y", 5},
+    {"wait", 1},
+    {"+y", 5},
+    {"+x", 3},
+    {"-y", 3},
+    {"wait", 3},
+};
+
+// The way as a recording the game plays back: a fixed seed, keys pressed and released in known updates of
+// 1/60 s each. The wanderer walks 3 cells a second, a twentieth of a cell an update.
+std::string recordingOf(const Leg* legs, std::size_t count) {
+    namespace Key = dun::System::KeyCode;
+    std::string events;
+    int update = 100;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string move = legs[i].move;
+        if (move == "wait") {
+            update += static_cast<int>(legs[i].amount * 60);
+            continue;
+        }
+        // The screen's up-right is the map's +x, its down-right +y.
+        const std::vector<std::int16_t> keys = move == "+x"   ? std::vector<std::int16_t>{Key::W, Key::D}
+                                               : move == "-x" ? std::vector<std::int16_t>{Key::A, Key::S}
+                                               : move == "+y" ? std::vector<std::int16_t>{Key::D, Key::S}
+                                                              : std::vector<std::int16_t>{Key::W, Key::A};
+        for (std::int16_t key : keys) {
+            events += "event " + std::to_string(update) + " 2 0 0 0 0 0 " + std::to_string(key) + " 0 1\n";
+        }
+        update += static_cast<int>(std::lround(legs[i].amount * 20));
+        for (std::int16_t key : keys) {
+            events += "event " + std::to_string(update) + " 2 0 0 0 0 0 " + std::to_string(key) + " 0 0\n";
+        }
+        update += 3;
+    }
+    // Every update is a 60th of a second of the game, however fast the updates come.
+    std::string steps;
+    for (int u = 1; u <= update; ++u) {
+        steps += "step " + std::to_string(u) + " 16.6666667\n";
+    }
+    return "dunmoor-recording 1\nseed 7\n" + steps + events + "end " + std::to_string(update) + "\n";
+}
+
+// Puts a new Map.txt into a copy of a package.
+bool replaceMapText(const std::filesystem::path& package, const std::string& text) {
+    int error = 0;
+    zip_t* zip = zip_open(package.c_str(), 0, &error);
+    if (zip == nullptr) {
+        return false;
+    }
+    zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
+    const bool added = source != nullptr && zip_file_add(zip, "Map.txt", source, ZIP_FL_OVERWRITE) >= 0;
+    if (!added && source != nullptr) {
+        zip_source_free(source);
+    }
+    return zip_close(zip) == 0 && added;
+}
+
+} // namespace
+
+// The campaign can be played to its end: the recorded way through it takes the gate key, the brass key
+// from the armoury's chest, the fire charm, the plate's opening of the iron door, the portal to the crypt
+// and the bier's key, and ends in the last room behind the crypt door, which only that key opens. The
+// wanderer of this copy cannot die (its health is raised), so the way is checked, not the fights; the
+// game plays the updates as fast as it can in a small window without sound.
+TEST(EndToEndMoorKeep, TheRecordedWayThroughEndsInTheHeartOfTheKeep) {
+    test::TempDir dir;
+    dir.write("config.txt",
+              "updateRate = 1000\nwindowDimensions = { 200, 150 }\nresolution = { 200, 150 }\n");
+    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
+                               dir.path() / "dunmoor.dp");
+    std::filesystem::create_directories(dir.path() / "maps");
+    const std::filesystem::path shipped = std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "MoorKeep.dmap";
+    const std::filesystem::path package = dir.path() / "maps" / "MoorKeep.dmap";
+    std::filesystem::copy_file(shipped, package);
+    const auto bytes = dun::Media::Zip::fileFromFileZip(shipped.string().c_str(), "Map.txt");
+    const std::string text(bytes.begin(), bytes.end());
+    ASSERT_NE(text.find("\nhealth = 100\n"), std::string::npos) << "the wanderer's health";
+    ASSERT_TRUE(replaceMapText(
+        package, test::withChecksum(test::replaceLine(text, "health = 100", "health = 100000"))));
+    dir.write("way.txt", recordingOf(wayThrough, std::size(wayThrough)));
+
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    GameProcess game(dir, {"map=maps/MoorKeep.dmap", "replay=way.txt", "--state-on-exit", "--no-audio"},
+                     display.name());
+    ASSERT_EQ(game.waitForExit(180s), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+    const std::string output = game.standardOutput();
+    const std::size_t state = output.find("State [map=Moor Keep][floor=2][position={ ");
+    ASSERT_NE(state, std::string::npos) << output;
+    float x = 0, y = 0;
+    ASSERT_EQ(
+        std::sscanf(output.c_str() + state, "State [map=Moor Keep][floor=2][position={ %f, %f }", &x, &y), 2)
+        << output;
+    // The last room: cells 12 to 14 across, 1 to 4 down, behind the crypt door in row 5.
+    EXPECT_TRUE(x > 12 && x < 15 && y > 1 && y < 5) << output;
+    EXPECT_NE(output.find("Crypt key"), std::string::npos) << output;
+}
