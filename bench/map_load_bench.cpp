@@ -111,6 +111,11 @@ std::filesystem::path generatedMap() {
     text += "[Items]\nCoins = 0\n[Coins]\ntype = loot\ninventoryName = Coins\nshowInInventory = 1\n";
     std::string keys = "[Entities]\nWanderer = 0\n";
     std::string sections = cellarText.substr(player);
+    // The wanderer sets out with the Cellar's weapons, which this map does not define.
+    const auto inventory = sections.find("\ninventory = ");
+    if (inventory != std::string::npos) {
+        sections.replace(inventory, sections.find('\n', inventory + 1) - inventory, "\ninventory =");
+    }
     for (int i = 1; i < generatedEntities; ++i) {
         const std::string name = "Prop" + std::to_string(i);
         keys += name + " = " + std::to_string(i) + "\n";
