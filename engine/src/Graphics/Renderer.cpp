@@ -51,6 +51,26 @@ void composite(const Canvas& canvas) {
     glDisable(GL_TEXTURE_2D);
 }
 
+// Whether compositing the canvas onto a surface of this size puts down its image pixel for pixel: at the
+// origin, at its own size, not turned and not tinted. A canvas image is opaque everywhere (cleared opaque,
+// and the blending keeps a destination alpha of 1), so such a composite replaces every pixel below it.
+bool compositesAsCopy(const Canvas& canvas, const Util::Vector<int, 2>& surface) {
+    const Canvas::View& view = canvas.view;
+    return (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) && canvas.getResolution() == surface &&
+           view.targetSize == Util::Vector<float, 2>(surface) &&
+           view.origin == Util::Vector<float, 2>(0.0f, 0.0f) && canvas.rotation == 0.0f &&
+           view.colour == Util::Vector<float, 4>(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Copies the canvas's image onto the bound framebuffer without shading a pixel; for compositesAsCopy.
+void copyImage(const Canvas& canvas, std::uint32_t target) {
+    const Util::Vector<int, 2>& size = canvas.getResolution();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, canvas.getFrameBuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, size.x(), size.y(), 0, 0, size.x(), size.y(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
 bool isSkipped(const Canvas& canvas) {
     const Canvas::View& view = canvas.view;
     return view.colour.w() <= 0.0f || (view.scale.x() == 0.0f && view.scale.y() == 0.0f);
@@ -130,8 +150,12 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
 
     if (previous != nullptr) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        setProjection(windowSize);
-        composite(*previous);
+        if (compositesAsCopy(*previous, windowSize)) {
+            copyImage(*previous, 0);
+        } else {
+            setProjection(windowSize);
+            composite(*previous);
+        }
     }
 
     glFlush();
@@ -144,11 +168,16 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
 
 void Renderer::drawCanvas(const Canvas& canvas, const Canvas* under, const BatchDrawer::Frame& frame) {
     const Util::Vector<int, 2>& resolution = canvas.getResolution();
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.getFrameBuffer());
-    glClear(GL_COLOR_BUFFER_BIT);
-    setProjection(resolution);
-    if (under != nullptr) {
-        composite(*under);
+    if (under != nullptr && compositesAsCopy(*under, resolution)) {
+        copyImage(*under, canvas.getFrameBuffer());
+        setProjection(resolution);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, canvas.getFrameBuffer());
+        glClear(GL_COLOR_BUFFER_BIT);
+        setProjection(resolution);
+        if (under != nullptr) {
+            composite(*under);
+        }
     }
 
     // The camera: canvas units moved by the offset and zoomed by the scale.

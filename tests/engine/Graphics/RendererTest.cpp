@@ -795,3 +795,31 @@ TEST_F(RendererTest, AnUnchangedCanvasKeepsItsImageAndAnyChangeDrawsItAgain) {
     EXPECT_EQ(test::readPixel(canvas.getFrameBuffer(), 20, 20, side), green);
     EXPECT_NE(images()[1], std::vector<Pixel>(side * side, green));
 }
+
+TEST_F(RendererTest, AnImageCompositedAtItsOwnSizeArrivesPixelForPixel) {
+    Canvas top;
+    prepare(top);
+    renderer.addCanvas(&top);
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) {
+        pixels.insert(pixels.end(),
+                      {static_cast<std::uint8_t>(17 * i), static_cast<std::uint8_t>(255 - 5 * i),
+                       static_cast<std::uint8_t>(90 + 3 * i), static_cast<std::uint8_t>(60 + i % 190)});
+    }
+    Texture texture;
+    texture.loadRGBA(pixels, {16, 16}, true);
+    Sprite sprite = plain({3.3f, 5.7f}, {50.5f, 41.25f}, {0.9f, 1, 0.7f, 0.8f});
+    sprite.texture = &texture;
+    sprite.rotation = 17;
+    canvas.addSprite(&sprite);
+    render();
+    const auto below = test::readPixels(canvas.getFrameBuffer(), side, side);
+    EXPECT_EQ(test::readPixels(top.getFrameBuffer(), side, side), below);
+    glReadBuffer(GL_BACK);
+    EXPECT_EQ(test::readPixels(0, side, side), below);
+    std::size_t coloured = 0;
+    for (const Pixel& p : below) {
+        coloured += p == black ? 0 : 1;
+    }
+    EXPECT_GT(coloured, 1500u);
+}
