@@ -1,6 +1,7 @@
 // One game frame per iteration: N scattered 8 × 8 sprites on the world canvas, in runs of 16 that share
 // one of four textures, and the four canvases composited to the window. The one-texture case is what the
-// interleaved frame should come close to when batched. Run under Xvfb.
+// interleaved frame should come close to when batched. The camera moves by a pixel every frame, as it
+// does in play, so every frame is drawn afresh. Run under Xvfb.
 #include "Graphics/Canvas.h"
 #include "Graphics/Renderer.h"
 #include "Graphics/Texture.h"
@@ -53,10 +54,13 @@ void renderFrames(benchmark::State& state, Renderer::DrawPath path, std::size_t 
     }
     Canvas& world = canvases[1];
 
+    float step = 1.0f;
     for (auto _ : state) {
         for (Canvas& canvas : canvases) {
             canvas.clear();
         }
+        step = -step;
+        world.view.offset = {world.view.offset.x() + step, 0.0f};
         canvases[0].view = world.view;
         canvases[2].view = world.view;
         for (const Sprite& sprite : sprites) {

@@ -10,6 +10,19 @@ namespace dun::Graphics {
 
 using Geometry::Vertex;
 
+namespace {
+
+// The filters as Texture::bind sets them, for a texture known only by its slot.
+void bindSlot(const BatchDrawer::Slot& slot) {
+    glBindTexture(GL_TEXTURE_2D, slot.id);
+    const GLint magnify = slot.linearFilter ? GL_LINEAR : GL_NEAREST;
+    const GLint minify = slot.mipmapped && slot.linearFilter ? GL_LINEAR_MIPMAP_LINEAR : magnify;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minify);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+}
+
+} // namespace
+
 BatchDrawer::~BatchDrawer() {
     if (buffer != 0) {
         const GLuint name = buffer;
@@ -17,31 +30,39 @@ BatchDrawer::~BatchDrawer() {
     }
 }
 
-void BatchDrawer::addQuad(const Vertex quad[4], const Texture* texture, bool linearFilter) {
-    const auto first = static_cast<std::uint32_t>(vertices.size());
-    vertices.insert(vertices.end(), quad, quad + 4);
-    if (!runs.empty()) {
-        Run& last = runs.back();
-        const bool sameTexture =
-            last.texture == texture ||
-            (last.texture != nullptr && texture != nullptr && last.texture->getId() == texture->getId() &&
-             last.texture->isMipmapped() == texture->isMipmapped());
-        // Plain quads do not care about the filter.
-        if (last.mode == GL_QUADS && sameTexture &&
-            (texture == nullptr || last.linearFilter == linearFilter)) {
+void BatchDrawer::addQuad(Frame& frame, const Vertex quad[4], const Texture* texture, bool linearFilter) {
+    // A plain quad draws without texturing. An empty texture is bound as name 0 with texturing on, which
+    // is incomplete and so leaves the plain colour, as the immediate path draws it.
+    const bool textured = texture != nullptr;
+    const std::uint32_t id = textured ? texture->getId() : 0;
+    const Slot slot =
+        id != 0 ? Slot{id, texture->isMipmapped(), linearFilter, texture->isAlphaOnly()} : Slot{};
+    const auto first = static_cast<std::uint32_t>(frame.vertices.size());
+    frame.vertices.insert(frame.vertices.end(), quad, quad + 4);
+    if (!frame.runs.empty()) {
+        Run& last = frame.runs.back();
+        if (last.mode == GL_QUADS && last.first + last.count == first && (last.slotCount > 0) == textured &&
+            (!textured || frame.slots[last.slotFirst] == slot)) {
             last.count += 4;
             return;
         }
     }
-    runs.push_back({GL_QUADS, first, 4, texture, linearFilter, 0.0f});
+    frame.runs.push_back(
+        {GL_QUADS, first, 4, static_cast<std::uint32_t>(frame.slots.size()), textured ? 1u : 0u, 0.0f});
+    if (textured) {
+        frame.slots.push_back(slot);
+    }
 }
 
-void BatchDrawer::addShape(std::uint32_t mode, std::size_t first, float lineWidth) {
-    runs.push_back({mode, static_cast<std::uint32_t>(first),
-                    static_cast<std::uint32_t>(vertices.size() - first), nullptr, false, lineWidth});
+void BatchDrawer::addShape(Frame& frame, std::uint32_t mode, std::size_t first, float lineWidth) {
+    frame.runs.push_back({mode, static_cast<std::uint32_t>(first),
+                          static_cast<std::uint32_t>(frame.vertices.size() - first), 0, 0, lineWidth});
 }
 
-void BatchDrawer::collect(const Canvas& canvas) {
+void BatchDrawer::collect(const Canvas& canvas, Frame& frame) {
+    frame.vertices.clear();
+    frame.runs.clear();
+    frame.slots.clear();
     const auto& kinds = canvas.getKinds();
     const auto& items = canvas.getItems();
     const Geometry::Rotation none(0.0f);
@@ -52,7 +73,7 @@ void BatchDrawer::collect(const Canvas& canvas) {
             const auto* sprite = static_cast<const Sprite*>(items[i]);
             if (sprite->colour.w() > 0.0f) {
                 Geometry::spriteQuad(*sprite, {0.0f, 0.0f}, none, quad);
-                addQuad(quad, sprite->texture, sprite->linearFilter);
+                addQuad(frame, quad, sprite->texture, sprite->linearFilter);
             }
             break;
         }
@@ -62,7 +83,7 @@ void BatchDrawer::collect(const Canvas& canvas) {
             for (const auto& glyph : canvas.getGlyphs(text)) {
                 if (glyph->colour.w() > 0.0f) {
                     Geometry::spriteQuad(*glyph, text->position, rotation, quad);
-                    addQuad(quad, glyph->texture, glyph->linearFilter);
+                    addQuad(frame, quad, glyph->texture, glyph->linearFilter);
                 }
             }
             break;
@@ -72,11 +93,11 @@ void BatchDrawer::collect(const Canvas& canvas) {
             if (rectangle->colour.w() > 0.0f) {
                 Geometry::rectangleQuad(*rectangle, quad);
                 if (rectangle->lineWidth > 0.0f) {
-                    const std::size_t first = vertices.size();
-                    vertices.insert(vertices.end(), quad, quad + 4);
-                    addShape(GL_LINE_LOOP, first, rectangle->lineWidth);
+                    const std::size_t first = frame.vertices.size();
+                    frame.vertices.insert(frame.vertices.end(), quad, quad + 4);
+                    addShape(frame, GL_LINE_LOOP, first, rectangle->lineWidth);
                 } else {
-                    addQuad(quad, nullptr, false);
+                    addQuad(frame, quad, nullptr, false);
                 }
             }
             break;
@@ -84,20 +105,20 @@ void BatchDrawer::collect(const Canvas& canvas) {
         case Canvas::Kind::Line: {
             const auto* line = static_cast<const Shape*>(items[i]);
             if (line->colour.w() > 0.0f) {
-                const std::size_t first = vertices.size();
-                vertices.resize(first + 2);
-                Geometry::lineEnds(*line, vertices.data() + first);
-                addShape(GL_LINES, first, line->lineWidth);
+                const std::size_t first = frame.vertices.size();
+                frame.vertices.resize(first + 2);
+                Geometry::lineEnds(*line, frame.vertices.data() + first);
+                addShape(frame, GL_LINES, first, line->lineWidth);
             }
             break;
         }
         case Canvas::Kind::Triangle: {
             const auto* triangle = static_cast<const Triangle*>(items[i]);
             if (triangle->colour.w() > 0.0f) {
-                const std::size_t first = vertices.size();
-                vertices.resize(first + 3);
-                Geometry::triangleCorners(*triangle, vertices.data() + first);
-                addShape(triangle->lineWidth > 0.0f ? GL_LINE_LOOP : GL_TRIANGLES, first,
+                const std::size_t first = frame.vertices.size();
+                frame.vertices.resize(first + 3);
+                Geometry::triangleCorners(*triangle, frame.vertices.data() + first);
+                addShape(frame, triangle->lineWidth > 0.0f ? GL_LINE_LOOP : GL_TRIANGLES, first,
                          triangle->lineWidth);
             }
             break;
@@ -105,9 +126,10 @@ void BatchDrawer::collect(const Canvas& canvas) {
         case Canvas::Kind::Ellipse: {
             const auto* ellipse = static_cast<const Ellipse*>(items[i]);
             if (ellipse->colour.w() > 0.0f) {
-                const std::size_t first = vertices.size();
-                Geometry::ellipseCorners(*ellipse, vertices);
-                addShape(ellipse->lineWidth > 0.0f ? GL_LINE_LOOP : GL_POLYGON, first, ellipse->lineWidth);
+                const std::size_t first = frame.vertices.size();
+                Geometry::ellipseCorners(*ellipse, frame.vertices);
+                addShape(frame, ellipse->lineWidth > 0.0f ? GL_LINE_LOOP : GL_POLYGON, first,
+                         ellipse->lineWidth);
             }
             break;
         }
@@ -115,15 +137,18 @@ void BatchDrawer::collect(const Canvas& canvas) {
     }
 }
 
-void BatchDrawer::submit() {
+void BatchDrawer::submit(const Frame& frame) {
+    if (frame.runs.empty()) {
+        return;
+    }
     if (buffer == 0) {
         GLuint name = 0;
         glGenBuffers(1, &name);
         buffer = name;
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(Vertex)),
+                 frame.vertices.data(), GL_STREAM_DRAW);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -134,13 +159,13 @@ void BatchDrawer::submit() {
     GLfloat savedLineWidth = 1.0f;
     glGetFloatv(GL_LINE_WIDTH, &savedLineWidth);
     bool texturing = false;
-    for (const Run& run : runs) {
-        if (run.texture != nullptr) {
+    for (const Run& run : frame.runs) {
+        if (run.slotCount > 0) {
             if (!texturing) {
                 glEnable(GL_TEXTURE_2D);
                 texturing = true;
             }
-            run.texture->bind(run.linearFilter);
+            bindSlot(frame.slots[run.slotFirst]);
         } else if (texturing) {
             glDisable(GL_TEXTURE_2D);
             texturing = false;
@@ -160,15 +185,6 @@ void BatchDrawer::submit() {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
-
-void BatchDrawer::draw(const Canvas& canvas) {
-    vertices.clear();
-    runs.clear();
-    collect(canvas);
-    if (!runs.empty()) {
-        submit();
-    }
 }
 
 } // namespace dun::Graphics

@@ -17,6 +17,7 @@ struct Vertex {
     float x, y;
     float u, v;
     float r, g, b, a;
+    friend bool operator==(const Vertex&, const Vertex&) = default;
 };
 
 // A turn by some degrees, clockwise on screen (y points down); 0 is exact.

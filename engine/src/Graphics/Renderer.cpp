@@ -1,10 +1,12 @@
 #include "Graphics/Renderer.h"
 
 #include "Graphics/Canvas.h"
+#include "Graphics/Texture.h"
 #include "utilities/Throw.h"
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <utility>
 
 namespace dun::Graphics {
 
@@ -49,6 +51,26 @@ void composite(const Canvas& canvas) {
     glDisable(GL_TEXTURE_2D);
 }
 
+// Whether compositing the canvas onto a surface of this size puts down its image pixel for pixel: at the
+// origin, at its own size, not turned and not tinted. A canvas image is opaque everywhere (cleared opaque,
+// and the blending keeps a destination alpha of 1), so such a composite replaces every pixel below it.
+bool compositesAsCopy(const Canvas& canvas, const Util::Vector<int, 2>& surface) {
+    const Canvas::View& view = canvas.view;
+    return (GLEW_VERSION_3_0 || GLEW_ARB_framebuffer_object) && canvas.getResolution() == surface &&
+           view.targetSize == Util::Vector<float, 2>(surface) &&
+           view.origin == Util::Vector<float, 2>(0.0f, 0.0f) && canvas.rotation == 0.0f &&
+           view.colour == Util::Vector<float, 4>(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+// Copies the canvas's image onto the bound framebuffer without shading a pixel; for compositesAsCopy.
+void copyImage(const Canvas& canvas, std::uint32_t target) {
+    const Util::Vector<int, 2>& size = canvas.getResolution();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, canvas.getFrameBuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBlitFramebuffer(0, 0, size.x(), size.y(), 0, 0, size.x(), size.y(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
 bool isSkipped(const Canvas& canvas) {
     const Canvas::View& view = canvas.view;
     return view.colour.w() <= 0.0f || (view.scale.x() == 0.0f && view.scale.y() == 0.0f);
@@ -76,11 +98,12 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA, GL_DST_ALPHA);
     glBlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
 
-    // A blank image is the clear colour, opaque black, everywhere. Composited onto a freshly cleared canvas
-    // it changes nothing (black under any tint, alpha stays 1), and a blank canvas that was blank last
-    // pass already holds it. So canvases with nothing on them and nothing under them cost nothing at idle.
+    // A canvas whose items, camera, framebuffer and underlying image are those of the pass that last drew
+    // it still holds that image: it is neither cleared nor drawn again. A blank image (the clear colour,
+    // opaque black) composited onto a freshly cleared canvas changes nothing, so it is not composited.
+    const std::uint64_t textureGeneration = Texture::getGeneration();
     const Canvas* previous = nullptr;
-    bool previousBlank = true;
+    const Memory* previousMemory = nullptr;
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         const Canvas* canvas = canvases[i];
         const Util::Vector<int, 2>& resolution = canvas->getResolution();
@@ -94,20 +117,45 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
         if (canvas->getKinds().size() != canvas->getItems().size()) {
             DUN_THROW("Canvas batch alignment error!");
         }
-        const bool blank = canvas->getItems().empty() && previousBlank;
-        Memory& memory = memories[i];
-        if (!(blank && memory.blank && memory.imageSerial == canvas->getImageSerial())) {
-            drawCanvas(*canvas, previousBlank ? nullptr : previous);
+        batch.collect(*canvas, collected);
+        Setting setting;
+        setting.imageSerial = canvas->getImageSerial();
+        setting.textureGeneration = textureGeneration;
+        setting.drawPath = drawPath;
+        if (!collected.isEmpty()) {
+            setting.offset = canvas->view.offset;
+            setting.scale = canvas->view.scale;
         }
-        memory = {canvas->getImageSerial(), blank};
+        if (previousMemory != nullptr && !isBlank(*previousMemory)) {
+            setting.under = previous;
+            setting.underVersion = previousMemory->version;
+            setting.underOrigin = previous->view.origin;
+            setting.underTargetSize = previous->view.targetSize;
+            setting.underColour = previous->view.colour;
+            setting.underRotation = previous->rotation;
+            setting.underLinearFilter = previous->linearFilter;
+        }
+        Memory& memory = memories[i];
+        if (!memory.known || !(setting == memory.setting) || !(collected == memory.frame)) {
+            drawCanvas(*canvas, setting.under, collected);
+            memory.known = true;
+            memory.setting = setting;
+            ++memory.version;
+        }
+        // Keeps the frame for the next pass; the old one's storage is reused for the next collect.
+        std::swap(memory.frame, collected);
         previous = canvas;
-        previousBlank = blank;
+        previousMemory = &memory;
     }
 
     if (previous != nullptr) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        setProjection(windowSize);
-        composite(*previous);
+        if (compositesAsCopy(*previous, windowSize)) {
+            copyImage(*previous, 0);
+        } else {
+            setProjection(windowSize);
+            composite(*previous);
+        }
     }
 
     glFlush();
@@ -118,13 +166,18 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
     }
 }
 
-void Renderer::drawCanvas(const Canvas& canvas, const Canvas* previous) {
+void Renderer::drawCanvas(const Canvas& canvas, const Canvas* under, const BatchDrawer::Frame& frame) {
     const Util::Vector<int, 2>& resolution = canvas.getResolution();
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.getFrameBuffer());
-    glClear(GL_COLOR_BUFFER_BIT);
-    setProjection(resolution);
-    if (previous != nullptr) {
-        composite(*previous);
+    if (under != nullptr && compositesAsCopy(*under, resolution)) {
+        copyImage(*under, canvas.getFrameBuffer());
+        setProjection(resolution);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, canvas.getFrameBuffer());
+        glClear(GL_COLOR_BUFFER_BIT);
+        setProjection(resolution);
+        if (under != nullptr) {
+            composite(*under);
+        }
     }
 
     // The camera: canvas units moved by the offset and zoomed by the scale.
@@ -135,7 +188,7 @@ void Renderer::drawCanvas(const Canvas& canvas, const Canvas* previous) {
     glLoadIdentity();
 
     if (drawPath == DrawPath::Batched) {
-        batch.draw(canvas);
+        batch.submit(frame);
     } else {
         immediate.draw(canvas);
     }

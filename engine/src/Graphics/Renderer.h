@@ -35,20 +35,43 @@ public:
     DrawPath getDrawPath() const { return drawPath; }
 
 private:
-    // What a canvas's framebuffer held after the last pass that reached it.
+    // What sets a canvas's image apart from its items: its camera, its framebuffer and what lies under it.
+    struct Setting {
+        std::uint64_t imageSerial = 0; // the canvas's framebuffer
+        std::uint64_t textureGeneration = 0;
+        DrawPath drawPath = DrawPath::Batched;
+        Util::Vector<float, 2> offset{0.0f, 0.0f}; // the camera; left at zero when nothing is drawn
+        Util::Vector<float, 2> scale{0.0f, 0.0f};
+        const Canvas* under = nullptr; // the image composited first; null when it is blank
+        std::uint64_t underVersion = 0;
+        Util::Vector<float, 2> underOrigin{0.0f, 0.0f};
+        Util::Vector<float, 2> underTargetSize{0.0f, 0.0f};
+        Util::Vector<float, 4> underColour{0.0f, 0.0f, 0.0f, 0.0f};
+        float underRotation = 0.0f;
+        bool underLinearFilter = false;
+        friend bool operator==(const Setting&, const Setting&) = default;
+    };
+    // What a canvas's framebuffer holds since the last pass that drew it.
     struct Memory {
-        std::uint64_t imageSerial = 0; // the framebuffer it was about; 0 before the first pass
-        bool blank = false;            // only the clear colour: nothing drawn, nothing composited into it
+        bool known = false; // false before the first pass drew it
+        Setting setting;
+        BatchDrawer::Frame frame;
+        std::uint64_t version = 0; // counts the passes that drew it, for the canvases composited onto it
     };
 
-    // `previous` is null when there is nothing worth compositing underneath.
-    void drawCanvas(const Canvas& canvas, const Canvas* previous);
+    // Whether the canvas's image is only the clear colour: nothing drawn and nothing under it.
+    static bool isBlank(const Memory& memory) {
+        return memory.frame.isEmpty() && memory.setting.under == nullptr;
+    }
+    // `under` is null when there is nothing worth compositing underneath.
+    void drawCanvas(const Canvas& canvas, const Canvas* under, const BatchDrawer::Frame& frame);
 
     std::vector<Canvas*> canvases;
     std::vector<Memory> memories; // parallel to canvases
     DrawPath drawPath = DrawPath::Batched;
     ImmediateDrawer immediate;
     BatchDrawer batch;
+    BatchDrawer::Frame collected;
 };
 
 } // namespace dun::Graphics

@@ -12,6 +12,8 @@ namespace {
 
 const Util::Vector<int, 2> emptySize{0, 0};
 
+std::atomic<std::uint64_t> generation{0};
+
 } // namespace
 
 Texture::Texture(const Texture& other) {
@@ -23,6 +25,7 @@ Texture::Texture(const Texture& other) {
     }
     size = other.size;
     mipmapped = other.mipmapped;
+    alphaOnly = other.alphaOnly;
     shareCount = other.shareCount;
     shareCount->fetch_add(1, std::memory_order_relaxed);
     id.store(name, std::memory_order_release);
@@ -37,12 +40,14 @@ Texture& Texture::operator=(const Texture& other) {
         startFresh();
         size = emptySize;
         mipmapped = false;
+        alphaOnly = false;
         return *this;
     }
     other.shareCount->fetch_add(1, std::memory_order_relaxed);
     release();
     size = other.size;
     mipmapped = other.mipmapped;
+    alphaOnly = other.alphaOnly;
     shareCount = other.shareCount;
     // Last, so a reader that sees the name sees the size and flags with it.
     id.store(name, std::memory_order_release);
@@ -62,6 +67,7 @@ void Texture::release() {
     if (shareCount->fetch_sub(1, std::memory_order_acq_rel) == 1) {
         if (name != 0) {
             glDeleteTextures(1, &name);
+            generation.fetch_add(1, std::memory_order_release);
         }
         delete shareCount;
     }
@@ -103,6 +109,8 @@ std::uint32_t Texture::upload(const std::vector<std::uint8_t>& pixels, const Uti
     startFresh();
     size = newSize;
     mipmapped = withMipmaps;
+    alphaOnly = format == GL_ALPHA;
+    generation.fetch_add(1, std::memory_order_release);
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -121,6 +129,10 @@ std::uint32_t Texture::upload(const std::vector<std::uint8_t>& pixels, const Uti
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glBindTexture(GL_TEXTURE_2D, 0);
     return name;
+}
+
+std::uint64_t Texture::getGeneration() {
+    return generation.load(std::memory_order_acquire);
 }
 
 void Texture::bind(bool linearFilter) const {

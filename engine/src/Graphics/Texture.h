@@ -37,6 +37,12 @@ public:
     // Both read as those of an empty texture until the GL name is set.
     const Util::Vector<int, 2>& getSize() const;
     bool isMipmapped() const { return getId() != 0 && mipmapped; }
+    // Only coverage (loadAlpha): drawn, it keeps the tint's colour and scales its alpha.
+    bool isAlphaOnly() const { return getId() != 0 && alphaOnly; }
+
+    // Counts every upload and every deletion of a GL texture in the process. While it stands still, a
+    // texture name still holds the pixels it held, so whoever kept an image drawn from names can reuse it.
+    static std::uint64_t getGeneration();
 
 private:
     void release();
@@ -48,6 +54,7 @@ private:
     std::atomic<std::uint32_t> id{0};
     Util::Vector<int, 2> size{0, 0};
     bool mipmapped = false;
+    bool alphaOnly = false;
     std::atomic<std::uint32_t>* shareCount;
 };
 

@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -671,4 +672,154 @@ TEST_F(RendererTest, InterleavedTexturesBatchWithTheSamePixelsAsImmediate) {
     }
     EXPECT_EQ(differing, 0u);
     EXPECT_GT(coloured, 3000u);
+}
+
+TEST_F(RendererTest, AnUnchangedCanvasKeepsItsImageAndAnyChangeDrawsItAgain) {
+    Canvas top;
+    prepare(top);
+    renderer.addCanvas(&top);
+    Texture texture = checker(false);
+    Sprite square = plain({8, 8}, {24, 24}, {1, 1, 1, 1});
+    square.texture = &texture;
+    square.linearFilter = false;
+    Sprite corner = plain({40, 40}, {16, 16}, {0, 0, 1, 0.75f});
+    Font font;
+    font.loadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 12, false);
+    Text label;
+    label.font = &font;
+    label.text = "idle";
+    label.position = {4, 60};
+    // Every pass adds its items anew, as the game does.
+    const auto fill = [&] {
+        canvas.clear();
+        top.clear();
+        canvas.addSprite(&square);
+        top.addSprite(&corner);
+        top.addText(&label);
+    };
+    // Paints a framebuffer behind the renderer's back: whatever the renderer leaves alone keeps it.
+    const auto paint = [](const Canvas& target) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target.getFrameBuffer());
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glClearColor(0, 0, 0, 1);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    };
+    const auto images = [&] {
+        return std::vector<std::vector<Pixel>>{test::readPixels(canvas.getFrameBuffer(), side, side),
+                                               test::readPixels(top.getFrameBuffer(), side, side)};
+    };
+    // The same scene drawn by a renderer that remembers nothing.
+    const auto fresh = [&] {
+        Renderer reference;
+        reference.addCanvas(&canvas);
+        reference.addCanvas(&top);
+        reference.render(gl.window(), gl.context(), {side, side});
+        return images();
+    };
+
+    // Each change but the last alters the pixels of what it reaches, so an image wrongly kept shows; a new
+    // framebuffer holds nothing drawn yet.
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a sprite moved below",
+         [&] {
+             square.position = {10, 8};
+         }},
+        {"a glyph's colour on top",
+         [&] {
+             label.colour = {1, 0, 0, 1};
+         }},
+        {"the camera below",
+         [&] {
+             canvas.view.offset = {3, 1};
+         }},
+        {"the tint of the image below",
+         [&] {
+             canvas.view.colour = {1, 0.5f, 1, 1};
+         }},
+        {"where the image below lands",
+         [&] {
+             canvas.view.origin = {5, 0};
+         }},
+        {"the pixels of a texture",
+         [&] {
+             texture.loadRGBA(std::vector<std::uint8_t>(16, 200), {2, 2}, false);
+         }},
+        {"the bottom hidden",
+         [&] {
+             canvas.view.colour = {1, 1, 1, 0};
+         }},
+        {"the bottom shown again",
+         [&] {
+             canvas.view.colour = {1, 1, 1, 1};
+         }},
+        {"a new framebuffer below",
+         [&] {
+             canvas.setResolution({side / 2, side});
+             prepare(canvas);
+         }},
+    };
+    for (const auto& c : changes) {
+        fill();
+        render();
+        const auto before = images();
+        c.change();
+        fill();
+        render();
+        const auto after = images();
+        if (&c != &changes[std::size(changes) - 1]) {
+            EXPECT_NE(after[1], before[1]) << c.name;
+        }
+        EXPECT_EQ(after, fresh()) << c.name;
+    }
+
+    // Nothing changed: neither canvas is cleared or drawn, and the window still gets the whole image.
+    fill();
+    render();
+    paint(canvas);
+    paint(top);
+    fill();
+    render();
+    EXPECT_EQ(test::readPixel(canvas.getFrameBuffer(), 20, 20, side), green);
+    EXPECT_EQ(test::readPixel(top.getFrameBuffer(), 20, 20, side), green);
+    glReadBuffer(GL_BACK);
+    EXPECT_EQ(test::readPixel(0, 20, 20, side), green);
+
+    // A change on top only leaves the image below alone.
+    label.colour = {0, 1, 1, 1};
+    fill();
+    render();
+    EXPECT_EQ(test::readPixel(canvas.getFrameBuffer(), 20, 20, side), green);
+    EXPECT_NE(images()[1], std::vector<Pixel>(side * side, green));
+}
+
+TEST_F(RendererTest, AnImageCompositedAtItsOwnSizeArrivesPixelForPixel) {
+    Canvas top;
+    prepare(top);
+    renderer.addCanvas(&top);
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i) {
+        pixels.insert(pixels.end(),
+                      {static_cast<std::uint8_t>(17 * i), static_cast<std::uint8_t>(255 - 5 * i),
+                       static_cast<std::uint8_t>(90 + 3 * i), static_cast<std::uint8_t>(60 + i % 190)});
+    }
+    Texture texture;
+    texture.loadRGBA(pixels, {16, 16}, true);
+    Sprite sprite = plain({3.3f, 5.7f}, {50.5f, 41.25f}, {0.9f, 1, 0.7f, 0.8f});
+    sprite.texture = &texture;
+    sprite.rotation = 17;
+    canvas.addSprite(&sprite);
+    render();
+    const auto below = test::readPixels(canvas.getFrameBuffer(), side, side);
+    EXPECT_EQ(test::readPixels(top.getFrameBuffer(), side, side), below);
+    glReadBuffer(GL_BACK);
+    EXPECT_EQ(test::readPixels(0, side, side), below);
+    std::size_t coloured = 0;
+    for (const Pixel& p : below) {
+        coloured += p == black ? 0 : 1;
+    }
+    EXPECT_GT(coloured, 1500u);
 }
