@@ -170,6 +170,7 @@ void drawWater(cairo_t* cr, double cx, double cy, double scale, int frame) {
                                      Palette::slateLight.b * 1.1);
     cairo_pattern_add_color_stop_rgb(depth, 1, Palette::night.r, Palette::night.g, Palette::night.b * 1.2);
     cairo_set_source(cr, depth);
+    cairo_pattern_destroy(depth);
     cairo_fill(cr);
     const double phase = 2 * pi * frame / waterFrames;
     cairo_save(cr);
