@@ -63,6 +63,20 @@ TEST_F(SkinSetTest, SheetFramesTakeTheirPlaceRowByRow) {
     expectCorners(skin.getFrame(0), 0.0f, 0.5f, 0.5f, 0.75f);
 }
 
+TEST_F(SkinSetTest, SheetPlacesPastTheIntegerRangeAreOnlyFramesOffTheImage) {
+    // 2,000,000,000 + 1 x 2,000,000,000 does not fit an int; the frame just lies off its sheet.
+    const std::string image = sheet(32, 64);
+    SkinSet::SkinAsset& skin =
+        build("[Skins]\nwalk = 1\n[walk]\nframes = 2\nfps = 10\nsheetImage = " + image +
+                  "\nsheetDimensions = { 2, 1 }\nframeDimensions = { 2000000000, 16 }\n"
+                  "sheetPosition = { 2000000000, 0 }\n",
+              "walk");
+    ASSERT_EQ(skin.getFrameCount(), 2u);
+    EXPECT_FLOAT_EQ(skin.getFrames()[1].uvPosition[0], 4.0e9f);
+    loaded(String(image.c_str()));
+    EXPECT_TRUE(skin.getFrame(1).textureReady);
+}
+
 TEST_F(SkinSetTest, OneFrameSkinTakesTheWholeTextureOnceItHasLoaded) {
     const std::string image = sheet(24, 40);
     SkinSet::SkinAsset& skin =
