@@ -19,26 +19,11 @@ constexpr std::array<const char*, 14> namePrefixes{
     "[STATIC] ", "[PLAYER] ", "[TRIGGER] ", "[TEXT] ", "[PORTAL] ",     "[ITEM] ",    "[TRAP] ",
     "[ENEMY] ",  "[ATTACK] ", "[CHEST] ",   "[DOOR] ", "[CHECKPOINT] ", "[SPAWNER] ", "[FOG_REVEALER] "};
 
-// A number read from a configuration, truncated toward zero. Values beyond the 32-bit range saturate and
-// NaN gives 0, where a plain cast would be undefined.
-std::int32_t truncated(float value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    if (value <= static_cast<float>(std::numeric_limits<std::int32_t>::min())) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (value >= static_cast<float>(std::numeric_limits<std::int32_t>::max())) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);
-}
-
 // An optional path cost: stored only when the key is there, and never below 0.
 void readOptionalCost(dun::Media::Config& config, const String& entry, const String& key,
                       const String& context, std::int32_t& cost) {
     if (config.hasKey(entry, key)) {
-        cost = std::max(0, truncated(getNumberOrThrow(config, entry, key, context)));
+        cost = std::max(0, getWholeNumberOrThrow(config, entry, key, context));
     }
 }
 
@@ -75,9 +60,9 @@ void Map::entityFactory(dun::Media::Config& config) {
             }
             // A direction of NaN or infinity would never fall in a sector.
             entity->direction = std::isfinite(direction) ? direction : 0.0f;
-            entity->group = truncated(getNumberOrThrow(config, key, "group", keyContext));
+            entity->group = getWholeNumberOrThrow(config, key, "group", keyContext);
             entity->seeInFog = getNumberOrThrow(config, key, "seeInFog", keyContext) != 0.0f;
-            entity->directions = truncated(getNumberOrThrow(config, key, "directions", keyContext));
+            entity->directions = getWholeNumberOrThrow(config, key, "directions", keyContext);
             directionsText = config[key]["directions"];
             if (entity->dimensions[0] < 0.0f || entity->dimensions[1] < 0.0f) {
                 DUN_THROW("Entity cannot have negative dimensions!" + context +
@@ -103,7 +88,7 @@ void Map::entityFactory(dun::Media::Config& config) {
                 DUN_THROW("Dynamic entity cannot have <= 0 dimensions!" + context +
                           "[dimensions=" + config[key]["dimensions"] + "]");
             }
-            entity->maxHeuristic = truncated(getNumberOrThrow(config, key, "maxHeuristic", keyContext));
+            entity->maxHeuristic = getWholeNumberOrThrow(config, key, "maxHeuristic", keyContext);
             for (std::size_t slot = 0; slot < IEntity::heuristicTypeCount; ++slot) {
                 readOptionalCost(config, key, "heuristic " + String(IEntity::heuristicTypeNames[slot]),
                                  keyContext, entity->heuristicByType[slot]);
@@ -133,7 +118,7 @@ void Map::entityFactory(dun::Media::Config& config) {
         }
 
         if (!entity->passive && config.hasKey(key, "floor")) {
-            const std::int32_t floorId = truncated(getNumberOrThrow(config, key, "floor", keyContext));
+            const std::int32_t floorId = getWholeNumberOrThrow(config, key, "floor", keyContext);
             MapFloor* floor = findFloor(floorId);
             if (floor == nullptr) {
                 DUN_THROW("Entity validation failed, returned floor that doesn't exist! " + tag +

@@ -35,7 +35,7 @@ void ItemEntity::init(dun::Media::Config& config, const String& entry) {
     setDirectionalSkins(idle, getStringOrThrow(config, entry, "skinConfig", context),
                         getStringOrThrow(config, entry, "skinIdle", context), context);
 
-    const auto itemId = static_cast<std::int32_t>(getNumberOrThrow(config, entry, "item", context));
+    const auto itemId = getWholeNumberOrThrow(config, entry, "item", context);
     item = map != nullptr ? map->getItem(itemId) : nullptr;
     if (item == nullptr) {
         DUN_THROW("Item for item entity doesn't exist! [itemID=" + dun::Util::toString(itemId) + "]" +

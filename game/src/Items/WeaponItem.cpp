@@ -25,11 +25,11 @@ void WeaponItem::init(dun::Media::Config& config, const String& entry) {
     // The attack takes its skins and sounds from this map's package.
     attackTemplate->map = map;
     attackTemplate->group =
-        static_cast<std::int32_t>(getNumberOrThrow(config, entry, "attackGroup", context));
+        getWholeNumberOrThrow(config, entry, "attackGroup", context);
     attackTemplate->seeInFog = getNumberOrThrow(config, entry, "attackSeeInFog", context) != 0.0f;
     // Before init, which loads the attack's skins for this many directions.
     attackTemplate->directions =
-        static_cast<std::int32_t>(getNumberOrThrow(config, entry, "attackDirections", context));
+        getWholeNumberOrThrow(config, entry, "attackDirections", context);
     attackTemplate->init(config, entry);
 
     useSound = String();

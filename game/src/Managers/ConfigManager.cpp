@@ -5,6 +5,9 @@
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
+#include <cmath>
+#include <limits>
+
 using dun::Util::BasicString;
 
 void ConfigManager::ConfigAsset::load() {
@@ -72,4 +75,19 @@ float getNumberOrThrow(dun::Media::Config& config, const BasicString<char>& sect
                   context);
     }
     return number;
+}
+
+std::int32_t getWholeNumberOrThrow(dun::Media::Config& config, const BasicString<char>& section,
+                                   const BasicString<char>& key, const BasicString<char>& context) {
+    const float number = getNumberOrThrow(config, section, key, context);
+    if (std::isnan(number)) {
+        return 0;
+    }
+    if (number <= static_cast<float>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (number >= static_cast<float>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(number);
 }

@@ -4,6 +4,7 @@
 #include "Media/Config.h"
 #include "utilities/BasicString.h"
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -54,3 +55,9 @@ dun::Util::BasicString<char> getStringOrThrow(dun::Media::Config& config,
 
 float getNumberOrThrow(dun::Media::Config& config, const dun::Util::BasicString<char>& section,
                        const dun::Util::BasicString<char>& key, const dun::Util::BasicString<char>& context);
+// A number key that the game keeps as a whole number: read as getNumberOrThrow reads it, then truncated
+// toward zero. Values beyond the 32-bit range saturate and NaN gives 0, where a plain cast would be
+// undefined.
+std::int32_t getWholeNumberOrThrow(dun::Media::Config& config, const dun::Util::BasicString<char>& section,
+                                   const dun::Util::BasicString<char>& key,
+                                   const dun::Util::BasicString<char>& context);

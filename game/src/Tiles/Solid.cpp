@@ -16,8 +16,8 @@ void SolidTile::init(dun::Media::Config& config, const String& section) {
     }
     skinConfig = extension + getStringOrThrow(config, section, "skinConfig", where);
     skin = getStringOrThrow(config, section, "skin", where);
-    heuristic = static_cast<std::int32_t>(getNumberOrThrow(config, section, "heuristic", where));
-    sortDepth = static_cast<std::int32_t>(getNumberOrThrow(config, section, "sortDepth", where));
+    heuristic = getWholeNumberOrThrow(config, section, "heuristic", where);
+    sortDepth = getWholeNumberOrThrow(config, section, "sortDepth", where);
     sortPivotOffset = dun::Util::Vec2f(getStringOrThrow(config, section, "sortPivotOffset", where));
 
     SkinManager& manager = map->getSkins();

@@ -12,7 +12,7 @@ void WallTile::init(dun::Media::Config& config, const String& section) {
         return;
     }
     const auto id =
-        static_cast<std::int32_t>(getNumberOrThrow(config, section, "floorTile", context(section)));
+        getWholeNumberOrThrow(config, section, "floorTile", context(section));
     ITile* found = map->getTile(id);
     if (found == nullptr) {
         DUN_THROW(

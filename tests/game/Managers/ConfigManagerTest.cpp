@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 using dun::Media::Config;
@@ -34,6 +36,22 @@ TEST(TypedLookups, ReturnValues) {
     EXPECT_FLOAT_EQ(getNumberOrThrow(config, String("S"), String("half"), String()), 3.5f);
     EXPECT_FLOAT_EQ(getNumberOrThrow(config, String("S"), String("seven"), String()), 7.f);
     EXPECT_FLOAT_EQ(getNumberOrThrow(config, String("S"), String("front"), String()), 12.f);
+}
+
+TEST(TypedLookups, WholeNumbersTruncateTowardZeroAndSaturateAtTheIntegerRange) {
+    Config config = configOf("[S]\nup = 2.9\ndown = -2.9\nbig = 88888888888888888888\nsmall = -1e30\n"
+                             "edge = 2147483647\nnothing = nan");
+    const std::vector<std::pair<const char*, std::int32_t>> cases{
+        {"up", 2},
+        {"down", -2},
+        {"big", std::numeric_limits<std::int32_t>::max()},
+        {"small", std::numeric_limits<std::int32_t>::min()},
+        {"edge", std::numeric_limits<std::int32_t>::max()},
+        {"nothing", 0},
+    };
+    for (const auto& [key, expected] : cases) {
+        EXPECT_EQ(getWholeNumberOrThrow(config, String("S"), String(key), String()), expected) << key;
+    }
 }
 
 TEST(TypedLookups, MessagesNameKeySectionValueAndContext) {
