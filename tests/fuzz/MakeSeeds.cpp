@@ -106,8 +106,20 @@ std::vector<std::pair<std::string, std::string>> rootFiles(const fs::path& packa
     return files;
 }
 
-// Seeds of the map targets from every shipped map: its Map.txt for the map and settings targets, its
-// layouts (led by their columns and rows, as the layout target reads them) and its skin configurations.
+// The "Settings" section of a map's text and the lines before it: the settings target reads no other
+// section, and every byte past it would only slow each execution down.
+std::string settingsSection(const std::string& text) {
+    const std::size_t start = text.find("[Settings]");
+    if (start == std::string::npos) {
+        return text;
+    }
+    const std::size_t next = text.find("\n[", start);
+    return next == std::string::npos ? text : text.substr(0, next + 1);
+}
+
+// Seeds of the map targets from every shipped map: its Map.txt for the map target and its settings for
+// the settings target, its layouts (led by their columns and rows, as the layout target reads them) and
+// its skin configurations.
 void writeMapSeeds(const fs::path& maps, const fs::path& root) {
     for (const auto& entry : fs::directory_iterator(maps)) {
         if (entry.path().extension() != ".dmap") {
@@ -121,7 +133,7 @@ void writeMapSeeds(const fs::path& maps, const fs::path& root) {
             const std::string seed = stem + "-" + name;
             if (name == "Map.txt") {
                 writeFile(root / "map" / seed, bytes);
-                writeFile(root / "settings" / seed, bytes);
+                writeFile(root / "settings" / seed, settingsSection(bytes));
             } else if (bytes.find('[') == std::string::npos) {
                 std::size_t rows = 0;
                 std::size_t columns = 0;
