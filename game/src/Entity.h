@@ -151,6 +151,8 @@ public:
     virtual void render(DrawQueue& queue) = 0;
     // Called on a fresh copy: reattaches the sound to the copy and restarts what the kind restarts.
     virtual void reset() = 0;
+    // Drops every pointer this entity keeps to `gone`, which the map is about to destroy.
+    virtual void forget(const IEntity* gone) { (void)gone; }
 
     // "static", "player", ... "fogRevealer" (attacks have no type name). Throws on an empty or unknown name.
     static std::unique_ptr<IEntity> getEntityObject(const String& typeName);

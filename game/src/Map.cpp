@@ -7,6 +7,7 @@
 #include "Tile.h"
 #include "utilities/Throw.h"
 
+#include <algorithm>
 #include <limits>
 
 Map::Map(FailureReporter reporter)
@@ -46,6 +47,7 @@ void Map::clear() {
     deathTimer = 0.0f;
     passiveEntities.clear();
     triggerEntities.clear();
+    retiredEntities.clear();
     {
         std::lock_guard guard(floorMutex);
         floors.clear();
@@ -152,6 +154,52 @@ IEntity* Map::addSpawnedEntity(std::unique_ptr<IEntity> entity) {
     IEntity* added = entity.get();
     entities[id] = std::move(entity);
     return added;
+}
+
+void Map::retireEntity(IEntity* entity) {
+    if (entity != nullptr && std::find(retiredEntities.begin(), retiredEntities.end(), entity) ==
+                                 retiredEntities.end()) {
+        retiredEntities.push_back(entity);
+    }
+}
+
+bool Map::isOnAnyFloor(const IEntity* entity) {
+    std::lock_guard guard(floorMutex);
+    for (const auto& [id, floor] : floors) {
+        if (floor->getEntities().contains(entity)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Map::sweepRetired(bool evenSaved) {
+    std::vector<IEntity*> kept;
+    for (IEntity* entity : retiredEntities) {
+        if (isOnAnyFloor(entity)) {
+            continue;
+        }
+        const bool sounding = entity->sound.getSource() != nullptr && !entity->sound.hasFinished();
+        if (sounding || (!evenSaved && checkpointEntities.contains(entity->id))) {
+            kept.push_back(entity);
+        } else {
+            destroyEntity(entity);
+        }
+    }
+    retiredEntities = std::move(kept);
+}
+
+void Map::destroyEntity(IEntity* entity) {
+    std::lock_guard guard(entityMutex);
+    for (const auto& [id, other] : entities) {
+        if (other != nullptr) {
+            other->forget(entity);
+        }
+    }
+    const auto found = entities.find(entity->id);
+    if (found != entities.end() && found->second.get() == entity) {
+        entities.erase(found);
+    }
 }
 
 Map::String Map::getMapTag() const {

@@ -73,6 +73,9 @@ public:
     void clearItems();
     // Takes ownership of a spawned clone under a fresh ID above every used one, and returns it.
     IEntity* addSpawnedEntity(std::unique_ptr<IEntity> entity);
+    // An attack that has left its floor for good: the map destroys it once its sound has ended and the
+    // last checkpoint cannot bring it back (see sweepRetired).
+    void retireEntity(IEntity* entity);
 
     // What a load made, in ID order: every entity (templates and passive ones too) and every floor ID.
     std::vector<IEntity*> getEntities();
@@ -155,6 +158,13 @@ private:
     void layOutDeathScreen(float frameTime);
     void showMessage(const char* text);
     void dropCheckpoint();
+    // Destroys the retired attacks that are on no floor, silent, and (unless `evenSaved`) not in the last
+    // checkpoint; those a restore put back on a floor are live again and leave the list. Weapons spawn an
+    // attack at every use: kept until the map ends, they would grow the process for as long as it plays.
+    void sweepRetired(bool evenSaved);
+    bool isOnAnyFloor(const IEntity* entity);
+    // Every entity drops its pointers to `entity`, which then goes.
+    void destroyEntity(IEntity* entity);
 
     // The destructor empties these through clear, in its order, before the members go.
     std::recursive_mutex floorMutex;
@@ -190,6 +200,8 @@ private:
 
     std::vector<IEntity*> passiveEntities;
     std::vector<IEntity*> triggerEntities;
+    // Attacks that left their floor and are not yet destroyed, in the order they left.
+    std::vector<IEntity*> retiredEntities;
     std::atomic<std::int32_t> state{Nothing};
     std::vector<const dun::Graphics::Sprite*> spriteList;
     IEntity* player = nullptr;

@@ -70,6 +70,8 @@ void copyItemForCheckpoint(IItem& target, const IItem& source) {
 void Map::saveCheckpoint() {
     checkpointFloorId = application != nullptr ? application->getCurrentFloor() : currentFloorId;
     checkpointCamera = application != nullptr ? application->getCameraTarget() : dun::Util::Vec2f(0.0f, 0.0f);
+    // Spent attacks the old checkpoint still held go before the copy, or the new one would hold them too.
+    sweepRetired(true);
     {
         std::lock_guard guard(floorMutex);
         std::map<std::int32_t, std::unique_ptr<MapFloor>> copies;
@@ -115,6 +117,7 @@ void Map::restoreCheckpoint() {
     }
     currentFloor = &getFloor(checkpointFloorId);
     currentFloorId = checkpointFloorId;
+    std::vector<IEntity*> attacks;
     {
         std::lock_guard guard(entityMutex);
         // Entities made after the save (clones) have no copy: they stay as they are, on no restored floor.
@@ -129,6 +132,18 @@ void Map::restoreCheckpoint() {
             if (entity != nullptr && entity->currentFloor != nullptr) {
                 entity->currentFloor = findFloor(entity->floor);
             }
+        }
+        for (auto& [id, entity] : entities) {
+            if (entity != nullptr && entity->type == IEntity::ATTACK) {
+                attacks.push_back(entity.get());
+            }
+        }
+    }
+    // Attacks made after the save are on no restored floor: spent. (Floors are looked at with the
+    // entity table let go, the order in which the loader takes the two.)
+    for (IEntity* attack : attacks) {
+        if (!isOnAnyFloor(attack)) {
+            retireEntity(attack);
         }
     }
     {

@@ -327,6 +327,9 @@ void MapFloor::update(float frameTime) {
         if (entity->type == IEntity::DOOR) {
             clearDoor(entity);
         }
+        if (entity->type == IEntity::ATTACK) {
+            map->retireEntity(entity);
+        }
     }
 
     // Updates may spawn, warp or remove entities: walk the set as it was when the update began.

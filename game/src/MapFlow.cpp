@@ -249,6 +249,7 @@ void Map::updateWorld(float frameTime) {
     if (currentFloor != nullptr) {
         currentFloor->update(frameTime);
     }
+    sweepRetired(false);
     for (IEntity* entity : passiveEntities) {
         entity->update(frameTime);
     }

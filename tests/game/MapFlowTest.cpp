@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Entities/EnemyEntity.h"
 #include "Entity.h"
 #include "Map.h"
 #include "MapFloor.h"
@@ -272,6 +273,56 @@ TEST_F(MapFlowTest, ACheckpointGivesBackTheFloorsEntitiesAndPositionsOfItsSave) 
         barrel->position = {1.0f, 1.0f};
         floor->getCell(0, 0).explored = false;
     }
+}
+
+// Every use of a weapon puts a fresh attack on the floor; kept after it is spent, they would grow the
+// process for as long as the map is played.
+TEST_F(MapFlowTest, SpentAttacksGoOnceNoCheckpointCanBringThemBack) {
+    load("0");
+    frame();
+    // With no delays and no attacking time, an attack is spent within a few updates.
+    const std::unique_ptr<IEntity> shape = IEntity::getEntityObject(IEntity::ATTACK);
+    const auto attack = [&] { return map->getCurrentFloor()->spawnEntity(shape.get(), {0.5f, 0.5f}, 0.0f); };
+    const auto attacksInMap = [&] {
+        int count = 0;
+        for (const IEntity* entity : map->getEntities()) {
+            count += entity->type == IEntity::ATTACK ? 1 : 0;
+        }
+        return count;
+    };
+    const auto play = [&] {
+        for (int i = 0; i < 10; ++i) {
+            frame();
+        }
+    };
+    // A foe off every floor chasing one of them must not be left pointing at it.
+    auto* hunter = static_cast<EnemyEntity*>(map->addSpawnedEntity(IEntity::getEntityObject("enemy")));
+    for (int i = 0; i < 3; ++i) {
+        hunter->target = attack();
+    }
+    play();
+    EXPECT_EQ(attacksInMap(), 0);
+    EXPECT_EQ(hunter->target, nullptr);
+
+    // One in flight when the checkpoint is saved comes back with every restore, so it stays until the
+    // next save; one made after the save is on no restored floor and goes.
+    IEntity* saved = attack();
+    map->saveCheckpoint();
+    play();
+    EXPECT_EQ(attacksInMap(), 1);
+    map->restoreCheckpoint();
+    EXPECT_TRUE(map->getCurrentFloor()->getEntities().contains(saved));
+    play();
+    attack();
+    map->restoreCheckpoint();
+    play();
+    EXPECT_EQ(attacksInMap(), 1) << "the one made after the save";
+    map->saveCheckpoint();
+    play();
+    EXPECT_EQ(attacksInMap(), 0);
+    map->restoreCheckpoint();
+    play();
+    EXPECT_EQ(attacksInMap(), 0);
 }
 
 TEST_F(MapFlowTest, RestoringACheckpointTakenOnAnotherFloorReturnsThereWithoutAFade) {

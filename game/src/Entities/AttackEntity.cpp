@@ -269,6 +269,15 @@ void AttackEntity::render(DrawQueue& queue) {
     phaseAnimators().render(queue, position);
 }
 
+void AttackEntity::forget(const IEntity* gone) {
+    if (creator == gone) {
+        creator = nullptr;
+    }
+    if (stuckTo == gone) {
+        stuckTo = nullptr;
+    }
+}
+
 void AttackEntity::reset() {
     reattachSound();
 }

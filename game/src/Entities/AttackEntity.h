@@ -29,6 +29,7 @@ public:
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;
+    void forget(const IEntity* gone) override;
     // The configured members; who made it, what it sticks to, its phase and timer start afresh.
     void copyFrom(const AttackEntity& source);
 

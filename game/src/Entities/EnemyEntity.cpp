@@ -486,6 +486,12 @@ void EnemyEntity::equipOwnWeapon() {
     }
 }
 
+void EnemyEntity::forget(const IEntity* gone) {
+    if (target == gone) {
+        target = nullptr;
+    }
+}
+
 void EnemyEntity::reset() {
     reattachSound();
     equipOwnWeapon();

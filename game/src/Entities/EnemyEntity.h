@@ -44,6 +44,7 @@ public:
     // Reattaches the sound, re-equips its own copy of the weapon, stands still where it is, forgets its
     // target, restarts its waypoints and timers, reseeds its generator from the tick count and calms down.
     void reset() override;
+    void forget(const IEntity* gone) override;
     // The configured members and copies of the carried items; movement, target and timers start afresh.
     // A dead enemy stays dead, its rewards handed out.
     void copyFrom(const EnemyEntity& source);
