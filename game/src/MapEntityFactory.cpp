@@ -7,8 +7,6 @@
 #include "utilities/Throw.h"
 
 #include <array>
-#include <cmath>
-#include <limits>
 
 namespace {
 
