@@ -42,8 +42,8 @@ struct Battle {
         player = place<PlayerEntity>(IEntity::PLAYER, Vec2f(128.5f, 128.5f), Vec2f(0.5f, 0.5f));
         player->health = 1.0e9f;
         player->viewDistance = 8.0f;
-        player->targetPoint = player->position;
-        player->targetTile = player->tileCoordinate;
+        player->steering.targetPoint = player->position;
+        player->steering.targetTile = player->tileCoordinate;
 
         std::mt19937 random(2024);
         std::uniform_real_distribution<float> anywhere(1.0f, floorSize - 1.0f);
@@ -64,7 +64,7 @@ struct Battle {
             enemy->homeFloor = 0;
             enemy->reset();
             EntityEvent seen;
-            seen.type = 2;
+            seen.type = EntityEvent::SEEN;
             seen.source = player;
             enemy->event(seen);
         }

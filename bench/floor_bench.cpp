@@ -47,9 +47,9 @@ public:
         position = next;
     }
     void event(const EntityEvent& event) override {
-        if (event.type == 1) {
+        if (event.type == EntityEvent::TOUCHED) {
             ++touches;
-        } else if (event.type == 2) {
+        } else if (event.type == EntityEvent::SEEN) {
             ++sightings;
         }
     }

@@ -244,7 +244,7 @@ Map* startMap(StepClock& time, benchmark::State& state) {
     for (IEntity* entity : map->getEntities()) {
         if (entity->type == IEntity::ENEMY) {
             EntityEvent seen;
-            seen.type = 2;
+            seen.type = EntityEvent::SEEN;
             seen.source = player;
             entity->event(seen);
         }

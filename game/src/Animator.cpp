@@ -1,7 +1,7 @@
 #include "Animator.h"
 
 #include "Isometric.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>

@@ -44,6 +44,10 @@ public:
     int getFirstFrame() const { return firstFrame; }
     int getEndFrame() const { return endFrame; }
     int getFrameCount() const { return frameCount; }
+    // Milliseconds one play of a skin that does not loop takes, holds aside; 0 for a looping one.
+    float getOneShotTime() const {
+        return loop || skin == nullptr ? 0.0f : static_cast<float>(frameCount) * frameTime;
+    }
     // The play range's last frame is showing (a one-shot animation has ended once it stays there).
     bool isLastFrame() const { return frameCount > 0 && currentFrame == endFrame - 1; }
     float getAccumulator() const { return accumulator; }

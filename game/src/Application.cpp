@@ -129,12 +129,16 @@ Application::String Application::getStateLine() const {
                   static_cast<double>(player->health));
     String items;
     if (player->inventory != nullptr) {
+        // A count only where it means something: a stack of loot. Keys and weapons are held or not.
         for (const IItem* item : player->inventory->getItems()) {
-            items = items + (items.isEmpty() ? "" : ", ") + item->inventoryName + " x" +
-                    String(std::to_string(item->count).c_str());
+            items = items + (items.isEmpty() ? "" : ", ") + item->inventoryName;
+            if (item->stackable) {
+                items = items + " x" + String(std::to_string(item->count).c_str());
+            }
         }
     }
-    return "State [map=" + map->getName() + "]" + String(numbers) + "[inventory=" + items + "]";
+    return "State [map=" + map->getName() + "]" + String(numbers) + "[inventory=" + items + "]" +
+           (map->getState() == Map::Won ? "[ended=won]" : "");
 }
 
 void Application::render() {
@@ -163,8 +167,9 @@ void Application::render() {
     presentFrame();
 }
 
-void Application::startMap(const String& address) {
+void Application::startMap(const String& address, bool continuing) {
     mapAddress = address;
+    continuingMap = continuing;
     requestGameRoom(std::make_unique<GameRoom>());
 }
 
@@ -190,7 +195,7 @@ void Application::switchRooms() {
         // The new map starts loading before the old rooms go, so its loader runs while they are released.
         // Should it fail, the old rooms stay as they were.
         GameRoom* incoming = gameRoom;
-        incoming->loadMap(mapAddress);
+        incoming->loadMap(mapAddress, continuingMap);
         gameRoom = nullptr;
         releaseRooms();
         gameRoom = incoming;
@@ -218,7 +223,7 @@ void Application::centreWorldCanvas() {
     const Vector<float, 2> topLeft = worldCanvas->screenToCanvas({0.0F, 0.0F});
     const Vector<float, 2> bottomRight = worldCanvas->screenToCanvas(Vector<float, 2>(resolution));
     worldCanvas->view.offset =
-        centreOffset(topLeft, bottomRight, worldCanvas->view.scale, cameraTarget, worldScale);
+        centreOffset(topLeft, bottomRight, worldCanvas->view.scale, view.cameraTarget, worldScale);
 }
 
 Vector<float, 2> Application::centreOffset(const Vector<float, 2>& topLeft,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MapView.h"
 #include "Rooms/IRoom.h"
 #include "Rooms/StatisticsOverlay.h"
 #include "utilities/BasicString.h"
@@ -37,8 +38,9 @@ public:
     // Draws a frame, only on a pass that updated.
     void render();
 
-    // Asks for the game room with this map at the next due update.
-    void startMap(const String& address);
+    // Asks for the game room with this map at the next due update: from the campaign's save when
+    // `continuing` (a campaign without a usable save starts afresh), afresh otherwise.
+    void startMap(const String& address, bool continuing = false);
     // Asks for the main menu at the next due update.
     void backToMenu();
     // Makes the room the one to switch to at the next due update, replacing an earlier request.
@@ -52,8 +54,9 @@ public:
     // it took. A replay that has fed its last update ends the run.
     void setRecorder(std::unique_ptr<InputRecorder> recorder);
     InputRecorder* getRecorder() const { return recorder.get(); }
-    // "State [map=<name>][floor=<ID>][position={ x, y }][health=<h>][inventory=<name> x<count>, ...]" of
-    // the game room's player, or "State [map=]" with no map or player.
+    // "State [map=<name>][floor=<ID>][position={ x, y }][health=<h>][inventory=<name>, ...]" of the game
+    // room's player, a stackable item's name followed by " x<count>", and "[ended=won]" once the map has
+    // ended as won; "State [map=]" with no map or player.
     String getStateLine() const;
 
     // Milliseconds consumed by this pass's update; 0 when it did not update.
@@ -69,10 +72,12 @@ public:
     GameRoom* getGameRoom() const { return gameRoom; }
     const String& getMapAddress() const { return mapAddress; }
 
-    std::int32_t getCurrentFloor() const { return currentFloor; }
-    void setCurrentFloor(std::int32_t floor) { currentFloor = floor; }
-    const dun::Util::Vector<float, 2>& getCameraTarget() const { return cameraTarget; }
-    void setCameraTarget(const dun::Util::Vector<float, 2>& target) { cameraTarget = target; }
+    // The floor on screen and the camera's target, which the map being played moves.
+    MapView& getView() { return view; }
+    std::int32_t getCurrentFloor() const { return view.floor; }
+    void setCurrentFloor(std::int32_t floor) { view.floor = floor; }
+    const dun::Util::Vector<float, 2>& getCameraTarget() const { return view.cameraTarget; }
+    void setCameraTarget(const dun::Util::Vector<float, 2>& target) { view.cameraTarget = target; }
 
     // The world canvas offset that puts the camera target (in tiles) in the middle of the visible
     // rectangle from topLeft to bottomRight (canvas units), for a canvas of the given scale.
@@ -105,8 +110,8 @@ private:
     // The game room while one exists, owned as the pending or the current room.
     GameRoom* gameRoom = nullptr;
     String mapAddress;
-    std::int32_t currentFloor = 0;
-    dun::Util::Vector<float, 2> cameraTarget;
+    bool continuingMap = false;
+    MapView view;
     StatisticsOverlay statistics;
     std::unique_ptr<InputRecorder> recorder;
 };

@@ -1,12 +1,19 @@
 #include "DrawQueue.h"
 
 #include "Isometric.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 
 #include <algorithm>
 
 void DrawQueue::clear() {
     entries.clear();
+    onTop.clear();
+}
+
+void DrawQueue::addOnTop(dun::Graphics::Sprite* sprite) {
+    if (sprite != nullptr) {
+        onTop.push_back(sprite);
+    }
 }
 
 void DrawQueue::add(dun::Graphics::Sprite* sprite, std::int32_t sortDepth, const dun::Util::Vec2f& pivot) {
@@ -27,8 +34,9 @@ void DrawQueue::output(std::vector<const dun::Graphics::Sprite*>& list) {
         }
         return a.pivot[0] < b.pivot[0];
     });
-    list.reserve(list.size() + entries.size());
+    list.reserve(list.size() + entries.size() + onTop.size());
     for (const Entry& entry : entries) {
         list.push_back(entry.sprite);
     }
+    list.insert(list.end(), onTop.begin(), onTop.end());
 }

@@ -17,12 +17,14 @@ public:
         dun::Util::Vec2f pivot{0.0f, 0.0f}; // world units
     };
 
-    // Empties the entries; the tint and the view rectangle stay.
+    // Empties the entries and those on top; the tint and the view rectangle stay.
     void clear();
     // Multiplies the current tint into the sprite's colour and queues it with its pivot, given in tile
     // units and projected with the global tile dimensions.
     void add(dun::Graphics::Sprite* sprite, std::int32_t sortDepth, const dun::Util::Vec2f& pivot);
-    // Sorts the entries and appends their sprites in drawing order.
+    // Queues the sprite over everything of depth, as it is (no tint), after the sorted entries.
+    void addOnTop(dun::Graphics::Sprite* sprite);
+    // Sorts the entries and appends their sprites in drawing order, then those on top in the order added.
     void output(std::vector<const dun::Graphics::Sprite*>& list);
 
     void setTint(const dun::Util::Vec4f& colour) { tint = colour; }
@@ -37,6 +39,7 @@ public:
 
 private:
     std::vector<Entry> entries;
+    std::vector<dun::Graphics::Sprite*> onTop; // not owned
     dun::Util::Vec4f tint{1.0f, 1.0f, 1.0f, 1.0f};
     dun::Util::Vec4f viewRectangle{0.0f, 0.0f, 0.0f, 0.0f};
 };

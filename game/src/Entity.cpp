@@ -15,9 +15,13 @@
 #include "Entities/TextEntity.h"
 #include "Entities/TrapEntity.h"
 #include "Entities/TriggerEntity.h"
+#include "Inventory.h"
+#include "Item.h"
+#include "Managers/AudioManager.h"
 #include "Managers/ConfigManager.h"
 #include "Map.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "SaveSection.h"
 #include "Tile.h"
 #include "Utilities/Exception.h"
 #include "utilities/StringConvert.h"
@@ -165,11 +169,10 @@ std::int32_t IEntity::getHeuristic(std::int32_t otherId, std::int32_t otherType,
     if (slot < 0) {
         return 1;
     }
-    if (otherType == DOOR) {
-        const auto& door = static_cast<const DoorEntity&>(other);
-        if (door.locked && door.isClosed()) {
-            return 0;
-        }
+    // A locked door stops those without its key. Its key's holder is let through, in its routes too: the
+    // door unlocks as the holder comes near, so a route clicked beyond it must not end before it.
+    if (other.passage() == Passage::LOCKED && !other.opensFor(*this)) {
+        return 0;
     }
     return heuristicByType[static_cast<std::size_t>(slot)];
 }
@@ -269,8 +272,28 @@ void IEntity::copyBase(const IEntity& source) {
     silentToTouch = source.silentToTouch;
     hiddenFromSight = source.hiddenFromSight;
     map = source.map;
+    spawnedFrom = source.spawnedFrom;
     sound.stop();
     sound.setPositionHolder(nullptr);
+}
+
+void IEntity::writeState(SaveSection& section) const {
+    section.putWhole("floor", floor);
+    section.putVector("position", position);
+    section.putNumber("direction", direction);
+    section.putNumber("health", health);
+    section.putNumber("maxHealth", maxHealth);
+    section.putWhole("group", group);
+}
+
+void IEntity::readState(SaveSection& section) {
+    floor = section.getWhole("floor");
+    position = section.getVector("position");
+    direction = section.getNumber("direction");
+    health = section.getNumber("health");
+    maxHealth = section.getNumber("maxHealth");
+    group = section.getWhole("group");
+    updateBounds();
 }
 
 void IEntity::setOptionalSkins(dun::Media::Config& config, const String& entry, const String& skinKey,
@@ -402,6 +425,19 @@ IEntity* IEntity::findEntity(const String& text, const IdTexts& texts, const Str
                                   source, __PRETTY_FUNCTION__, __LINE__);
     }
     return entity;
+}
+
+bool IEntity::readOptionalSwitch(dun::Media::Config& config, const String& entry, const String& key,
+                                 const char* kind, const String& context) {
+    if (!config.hasKey(entry, key)) {
+        return false;
+    }
+    const String value = config[entry][key].trim();
+    if (value != "0" && value != "1") {
+        DUN_THROW("A " + String(kind) + "'s " + key + " must be 0 or 1! [" + key + "=" + value + "]" +
+                  context);
+    }
+    return value == "1";
 }
 
 bool IEntity::readFlag(dun::Media::Config& config, const String& entry, const String& key,

@@ -19,13 +19,36 @@ class ITile;
 class Inventory;
 class Map;
 class MapFloor;
+class SaveSection;
 
 // What one entity tells another (or the floor tells an entity). Built zeroed, filled, handed to the
 // receiver's event by reference and dropped; receivers never keep it.
 struct EntityEvent {
-    // 1 touched, 2 seen, 3 move to floor, 4 triggered, 5 hit, 6 enabled, 7 disabled, 8 alarm,
-    // 9 item asked for, 10 item given, 11 silence. Receivers ignore the types they do not know.
-    std::int32_t type = 0;
+    // Receivers ignore the types they do not know.
+    enum Type : std::int32_t {
+        NONE = 0,
+        // The floor's contact test: the source's box overlaps the receiver's.
+        TOUCHED = 1,
+        // The floor's sight test: the receiver, a seer, sees the source.
+        SEEN = 2,
+        // Go to floorID at position (a portal's warp).
+        MOVE_TO_FLOOR = 3,
+        // A trigger of the receiver's group fired.
+        TRIGGERED = 4,
+        // Damage of `amount` from the source.
+        HIT = 5,
+        ENABLED = 6,
+        DISABLED = 7,
+        // Something raised the alarm at position.
+        ALARM = 8,
+        // The source asks whether the receiver holds the item itemID; a holder answers ITEM_GIVEN.
+        ITEM_ASKED = 9,
+        // A copy of the item for the receiver to take in.
+        ITEM_GIVEN = 10,
+        // Stop every sound.
+        SILENCE = 11
+    };
+    Type type = NONE;
     IEntity* source = nullptr;
     IItem* item = nullptr;
     std::int32_t itemID = 0;
@@ -57,6 +80,9 @@ public:
         SPAWNER = 12,
         FOG_REVEALER = 13
     };
+
+    // What an entity's cells let through. Doors answer for themselves; every other entity stands open.
+    enum class Passage : std::int8_t { OPEN, SHUT, LOCKED };
 
     // The slots of heuristicByType, in order, and the word after "heuristic " that names each slot in an
     // entity's configuration.
@@ -133,6 +159,9 @@ public:
 
     // The ID the map registered the entity under; -1 until then.
     std::int32_t id = -1;
+    // The ID of the map's entity a spawned copy was made from, so that a saved game can make it again;
+    // -1 for the entities of the map's package (and for attacks, whose templates belong to weapons).
+    std::int32_t spawnedFrom = -1;
     // The map that owns the entity; set by the map when it registers the entity, and by spawning.
     Map* map = nullptr;
     // Plays the entity's sounds at its position.
@@ -153,15 +182,35 @@ public:
     virtual void reset() = 0;
     // Drops every pointer this entity keeps to `gone`, which the map is about to destroy.
     virtual void forget(const IEntity* gone) { (void)gone; }
+    // For checkpoints, after copyEntity from a source of the same kind: takes the run-time state that a
+    // copy otherwise starts afresh but that a restore must give back. The map's entities outlive restores
+    // (a restore fills them from their copies), so pointers to them stay good.
+    virtual void copyRunState(const IEntity& source) { (void)source; }
+    // For saved games: writes into the entity's section what a checkpoint's copy of it keeps and play can
+    // change, the base fields first (floor, position, direction, health, maxHealth, group); a kind adds
+    // its own run state. The section's type and template keys are the map's.
+    virtual void writeState(SaveSection& section) const;
+    // Reads back what writeState wrote, into an entity of the same kind made from the map's package (or
+    // spawned from its template): the entity is then as a checkpoint's copy of it would be. Throws, through
+    // the section, for a missing key or a value out of its range.
+    virtual void readState(SaveSection& section);
 
     // "static", "player", ... "fogRevealer" (attacks have no type name). Throws on an empty or unknown name.
     static std::unique_ptr<IEntity> getEntityObject(const String& typeName);
     static std::unique_ptr<IEntity> getEntityObject(const EntityType& type);
 
+    // Open, shut, or shut and locked: read by the floor for movement and sight and by path costs.
+    virtual Passage passage() const { return Passage::OPEN; }
+    // Whether `holder` carries the item that unlocks this entity; false for all that have no lock.
+    virtual bool opensFor(const IEntity& holder) const {
+        (void)holder;
+        return false;
+    }
+
     // The path cost that `other` in the way adds to a tile for this entity; below 1 blocks.
     std::int32_t getHeuristic(const IEntity& other) const;
-    // The same from the other's ID and type, which a caller may keep at hand; `other` itself is read
-    // only when it is a door.
+    // The same from the other's ID and type, which a caller may keep at hand; `other` itself is asked
+    // only for its passage.
     std::int32_t getHeuristic(std::int32_t otherId, std::int32_t otherType, const IEntity& other) const;
     // The path cost of a tile of that kind for this entity; below 1 blocks.
     std::int32_t getHeuristic(const ITile& tile) const;
@@ -227,6 +276,10 @@ protected:
     // A required number read as a flag: non-zero is true.
     static bool readFlag(dun::Media::Config& config, const String& entry, const String& key,
                          const String& context);
+    // An optional switch, false when absent: only "0" or "1", so that a slip ("yes", a key meant for
+    // another kind) cannot quietly switch a feature off. Throws "A <kind>'s <key> must be 0 or 1!".
+    static bool readOptionalSwitch(dun::Media::Config& config, const String& entry, const String& key,
+                                   const char* kind, const String& context);
 };
 
 // Copies the base fields and the configured members of `source` into `target`, which must be of the

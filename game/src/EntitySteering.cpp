@@ -1,10 +1,10 @@
 #include "EntitySteering.h"
 
-#include "Entities/EnemyEntity.h"
-#include "Entities/PlayerEntity.h"
+#include "Entities/WalkerEntity.h"
+#include "Graphics/Canvas.h"
 #include "Isometric.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,21 +37,6 @@ float length(const Vec2f& vector) {
     return std::sqrt(vector[0] * vector[0] + vector[1] * vector[1]);
 }
 
-template <typename Walker> DirectionalAnimators* animatorsOf(Walker& walker, std::int32_t state) {
-    switch (state) {
-    case Walker::IDLE:
-        return &walker.idle;
-    case Walker::MOVING:
-        return &walker.moving;
-    case Walker::DYING:
-        return &walker.dying;
-    case Walker::DEAD:
-        return &walker.dead;
-    default:
-        return nullptr;
-    }
-}
-
 void restart(DirectionalAnimators* set) {
     if (set == nullptr) {
         return;
@@ -61,6 +46,57 @@ void restart(DirectionalAnimators* set) {
         Animator& animator = set->animators[static_cast<std::size_t>(index)];
         animator.setFrame(animator.getFirstFrame());
     }
+}
+
+// Whether the walker's box, centred there, stands clear of every blocking cell.
+bool standsClear(const WalkerEntity& walker, const MapFloor& floor, const Vec2f& centre) {
+    Vec2f corner;
+    Vec2f blockSize;
+    return !floor.collideTiles(&walker, centre - walker.halfDimensions, walker.dimensions, corner, blockSize);
+}
+
+// How far aside a walker blocked head-on looks for the way past the corner it caught, in tiles.
+constexpr float cornerReach = 0.45f;
+
+// When the whole step runs into a blocking cell, the walker takes what it can instead of stopping dead:
+// the part of the step along one axis when that is free (it slides along a wall; the larger part is tried
+// first), or, when the step runs head-on into the corner of a doorway's frame, a sidestep toward the side
+// where a little further aside the way ahead is clear. True when the walker moved.
+bool slide(WalkerEntity& walker, const MapFloor& floor) {
+    const Vec2f from = walker.steering.previousPosition;
+    const Vec2f step = walker.position - from;
+    const Vec2f parts[2] = {Vec2f(step[0], 0.0f), Vec2f(0.0f, step[1])};
+    const std::size_t first = std::abs(step[0]) >= std::abs(step[1]) ? 0 : 1;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Vec2f& part = parts[(first + i) % 2];
+        if (part == Vec2f(0.0f, 0.0f) || part == step) {
+            continue;
+        }
+        if (standsClear(walker, floor, from + part)) {
+            walker.position = from + part;
+            return true;
+        }
+    }
+    // Head-on: the step along its main axis, and the sideways unit across it.
+    const Vec2f ahead = parts[first];
+    const float stride = std::abs(ahead[first]);
+    if (stride <= 0.0f) {
+        return false;
+    }
+    const Vec2f aside = first == 0 ? Vec2f(0.0f, 1.0f) : Vec2f(1.0f, 0.0f);
+    for (float offset = stride; offset <= cornerReach + 1e-4f; offset += stride) {
+        for (const float sign : {-1.0f, 1.0f}) {
+            const Vec2f shifted = from + aside * (sign * offset);
+            if (standsClear(walker, floor, shifted) && standsClear(walker, floor, shifted + ahead)) {
+                const Vec2f sidestep = from + aside * (sign * std::min(stride, offset));
+                if (standsClear(walker, floor, sidestep)) {
+                    walker.position = sidestep;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -91,20 +127,20 @@ bool EntitySteering::onArc(float angle, float centre, float halfWidth) {
     return offset <= halfWidth || offset >= 360.0f - halfWidth;
 }
 
-template <typename Walker> void EntitySteering::setTarget(Walker& walker, const Vec2f& point) {
-    walker.targetPoint = point;
-    walker.targetTile = tileOf(point);
+void EntitySteering::setTarget(WalkerEntity& walker, const Vec2f& point) {
+    walker.steering.targetPoint = point;
+    walker.steering.targetTile = tileOf(point);
 }
 
-template <typename Walker> void EntitySteering::stop(Walker& walker) {
-    walker.speed = 0.0f;
-    walker.nextState = Walker::IDLE;
-    walker.path.clear();
-    walker.targetPoint = walker.position;
-    walker.targetTile = walker.tileCoordinate;
+void EntitySteering::stop(WalkerEntity& walker) {
+    walker.steering.speed = 0.0f;
+    walker.nextState = WalkerEntity::IDLE;
+    walker.steering.path.clear();
+    walker.steering.targetPoint = walker.position;
+    walker.steering.targetTile = walker.tileCoordinate;
 }
 
-template <typename Walker> bool EntitySteering::planTo(Walker& walker, const Vec2f& point) {
+bool EntitySteering::planTo(WalkerEntity& walker, const Vec2f& point) {
     MapFloor* floor = walker.currentFloor;
     if (floor == nullptr) {
         return false;
@@ -125,13 +161,13 @@ template <typename Walker> bool EntitySteering::planTo(Walker& walker, const Vec
         Vec2i cell;
         const bool sideBlocked = floor->castRay(&walker, corners[side], corners[side] + offset, cell);
         blocked = blocked || sideBlocked;
-        dun::Graphics::Shape& line = walker.corridor.lines[side];
+        dun::Graphics::Shape& line = walker.steering.corridor.lines[side];
         line.first = isometricProjection(corners[side], worldScale);
         line.second = isometricProjection(corners[side] + offset, worldScale);
         line.colour = sideBlocked ? Vec4f(1.0f, 0.2f, 0.2f, 1.0f) : Vec4f(0.2f, 1.0f, 0.2f, 1.0f);
         line.lineWidth = 1.0f;
     }
-    walker.corridor.tested = true;
+    walker.steering.corridor.tested = true;
     if (!blocked) {
         return false;
     }
@@ -140,62 +176,70 @@ template <typename Walker> bool EntitySteering::planTo(Walker& walker, const Vec
     std::deque<Vec2f> planned;
     floor->straightenPath(planned, &walker, walker.position, route);
     // The same route again changes nothing: the walker goes on rather than stand re-planning each step.
-    if (planned == walker.path) {
+    if (planned == walker.steering.path) {
         return false;
     }
-    walker.path = std::move(planned);
+    walker.steering.path = std::move(planned);
     return true;
 }
 
-template <typename Walker> void EntitySteering::steer(Walker& walker, float dt) {
+void EntitySteering::steer(WalkerEntity& walker, float dt) {
     MapFloor* floor = walker.currentFloor;
     if (floor == nullptr) {
         return;
     }
-    walker.previousPosition = walker.position;
+    walker.steering.previousPosition = walker.position;
 
     // Path upkeep.
-    if (walker.tileCoordinate != walker.targetTile) {
-        const bool keep = !walker.path.empty() && tileOf(walker.path.back()) == walker.targetTile;
-        if (!keep && floor->tileCost(walker.targetTile, &walker) > 0) {
+    if (walker.tileCoordinate != walker.steering.targetTile) {
+        const bool keep = !walker.steering.path.empty() &&
+                          tileOf(walker.steering.path.back()) == walker.steering.targetTile;
+        if (!keep && floor->tileCost(walker.steering.targetTile, &walker) > 0) {
             std::vector<Vec2i> route;
-            floor->findPath(route, &walker, walker.tileCoordinate, walker.targetTile);
-            floor->straightenPath(walker.path, &walker, walker.position, route);
+            floor->findPath(route, &walker, walker.tileCoordinate, walker.steering.targetTile);
+            floor->straightenPath(walker.steering.path, &walker, walker.position, route);
+        } else if (!keep && walker.steering.path.empty() &&
+                   length(walker.steering.targetPoint - walker.position) <= 1.0f) {
+            // A step aimed into a wall (a key held toward it): no route leads there, but the walker steps
+            // at it, and the part of the step along the wall is taken.
+            walker.steering.path.push_back(walker.steering.targetPoint);
         }
-    } else if (walker.position != walker.targetPoint && walker.path.empty()) {
-        walker.path.push_back(walker.targetPoint);
+    } else if (walker.position != walker.steering.targetPoint && walker.steering.path.empty()) {
+        walker.steering.path.push_back(walker.steering.targetPoint);
     }
 
     bool ended = false;
     bool hasGoal = false;
     Vec2f goal(0.0f, 0.0f);
-    if (walker.path.empty()) {
-        walker.speed = 0.0f;
+    if (walker.steering.path.empty()) {
+        walker.steering.speed = 0.0f;
     } else {
-        const Vec2f front = walker.path.front();
+        const Vec2f front = walker.steering.path.front();
         const Vec2f centre(front[0] + 0.5f, front[1] + 0.5f);
-        if (walker.tileCoordinate != walker.previousTile && planTo(walker, centre)) {
+        if (walker.tileCoordinate != walker.steering.previousTile && planTo(walker, centre)) {
             ended = true;
         } else {
             hasGoal = true;
-            goal = walker.tileCoordinate != walker.targetTile && walker.path.size() > 1 ? centre
-                                                                                        : walker.targetPoint;
+            goal = walker.tileCoordinate != walker.steering.targetTile && walker.steering.path.size() > 1
+                       ? centre
+                       : walker.steering.targetPoint;
             if (walker.position != goal) {
-                walker.speed = std::max(std::min(walker.maxMoveSpeed * dt / 1000.0f,
-                                                 walker.moveAcceleration * dt / 1000.0f + walker.speed),
-                                        0.0f);
+                walker.steering.speed = std::max(
+                    std::min(walker.steering.maxMoveSpeed * dt / 1000.0f,
+                             walker.steering.moveAcceleration * dt / 1000.0f + walker.steering.speed),
+                    0.0f);
             } else {
-                walker.path.pop_front();
+                walker.steering.path.pop_front();
             }
         }
     }
 
     if (!ended) {
-        walker.nextState = walker.speed > 0.0f ? Walker::MOVING : Walker::IDLE;
+        walker.nextState = walker.steering.speed > 0.0f ? WalkerEntity::MOVING : WalkerEntity::IDLE;
         if (hasGoal) {
             const Vec2f toGoal = goal - walker.position;
             const float distance = length(toGoal);
-            const float step = std::min(walker.speed, distance);
+            const float step = std::min(walker.steering.speed, distance);
             if (step > 0.0f) {
                 // Close enough, it lands on the goal itself.
                 const Vec2f moved =
@@ -210,41 +254,43 @@ template <typename Walker> void EntitySteering::steer(Walker& walker, float dt) 
     }
 
     if (!ended) {
-        if (walker.position != walker.previousPosition) {
-            walker.heading = compassAngle(walker.position - walker.previousPosition);
+        if (walker.position != walker.steering.previousPosition) {
+            walker.steering.heading = compassAngle(walker.position - walker.steering.previousPosition);
         }
 
-        if (walker.direction == walker.heading) {
-            walker.turnSpeed = 0.0f;
+        if (walker.direction == walker.steering.heading) {
+            walker.steering.turnSpeed = 0.0f;
         } else {
-            walker.turnSpeed = std::max(std::min(walker.maxTurnSpeed * dt / 360.0f,
-                                                 walker.turnAcceleration * dt / 360.0f + walker.turnSpeed),
-                                        0.0f);
-            const float clockwise = wrapDegrees(walker.heading - walker.direction);
-            const float counterClockwise = wrapDegrees(walker.direction - walker.heading);
+            walker.steering.turnSpeed =
+                std::max(std::min(walker.steering.maxTurnSpeed * dt / 360.0f,
+                                  walker.steering.turnAcceleration * dt / 360.0f + walker.steering.turnSpeed),
+                         0.0f);
+            const float clockwise = wrapDegrees(walker.steering.heading - walker.direction);
+            const float counterClockwise = wrapDegrees(walker.direction - walker.steering.heading);
             if (counterClockwise < clockwise) {
-                walker.direction -= std::min(walker.turnSpeed, counterClockwise);
+                walker.direction -= std::min(walker.steering.turnSpeed, counterClockwise);
             } else {
-                walker.direction += std::min(walker.turnSpeed, clockwise);
+                walker.direction += std::min(walker.steering.turnSpeed, clockwise);
             }
             walker.direction = wrapDegrees(walker.direction);
         }
 
         // It turns on the spot until it faces close enough to where it goes.
-        if (!onArc(walker.direction, walker.heading, facingLimit)) {
-            walker.speed = 0.0f;
-            walker.nextState = Walker::IDLE;
-            walker.position = walker.previousPosition;
+        if (!onArc(walker.direction, walker.steering.heading, facingLimit)) {
+            walker.steering.speed = 0.0f;
+            walker.nextState = WalkerEntity::IDLE;
+            walker.position = walker.steering.previousPosition;
         }
 
         dun::Util::Vec2f corner;
         dun::Util::Vec2f blockSize;
         if (floor->collideTiles(&walker, walker.position - walker.halfDimensions, walker.dimensions, corner,
-                                blockSize)) {
-            walker.position = walker.previousPosition;
-            if (walker.tileCoordinate != walker.targetTile &&
-                floor->tileCost(walker.targetTile, &walker) >= 1) {
-                planTo(walker, walker.targetPoint);
+                                blockSize) &&
+            !slide(walker, *floor)) {
+            walker.position = walker.steering.previousPosition;
+            if (walker.tileCoordinate != walker.steering.targetTile &&
+                floor->tileCost(walker.steering.targetTile, &walker) >= 1) {
+                planTo(walker, walker.steering.targetPoint);
             } else {
                 stop(walker);
             }
@@ -253,17 +299,8 @@ template <typename Walker> void EntitySteering::steer(Walker& walker, float dt) 
 
     // Also after a step ended by a new plan, so that entering a tile is planned for once.
     if (walker.nextState != walker.state) {
-        restart(animatorsOf(walker, walker.state));
-        restart(animatorsOf(walker, walker.nextState));
+        restart(walker.animatorsOf(walker.state));
+        restart(walker.animatorsOf(walker.nextState));
     }
-    walker.previousTile = walker.tileCoordinate;
+    walker.steering.previousTile = walker.tileCoordinate;
 }
-
-template void EntitySteering::setTarget<PlayerEntity>(PlayerEntity&, const Vec2f&);
-template void EntitySteering::stop<PlayerEntity>(PlayerEntity&);
-template bool EntitySteering::planTo<PlayerEntity>(PlayerEntity&, const Vec2f&);
-template void EntitySteering::steer<PlayerEntity>(PlayerEntity&, float);
-template void EntitySteering::setTarget<EnemyEntity>(EnemyEntity&, const Vec2f&);
-template void EntitySteering::stop<EnemyEntity>(EnemyEntity&);
-template bool EntitySteering::planTo<EnemyEntity>(EnemyEntity&, const Vec2f&);
-template void EntitySteering::steer<EnemyEntity>(EnemyEntity&, float);

@@ -5,13 +5,12 @@
 
 #include <array>
 
+class WalkerEntity;
+
 // The walking shared by the player and the enemies. A walker is given a target point; each update it
 // accelerates toward its next waypoint, turns its facing toward where it goes, turns on the spot while it
-// faces too far away, slides back from walls and plans a route over the floor's tiles when the straight
-// way is blocked. A walker carries the steering block (speed, turnSpeed, maxMoveSpeed, maxTurnSpeed,
-// moveAcceleration, turnAcceleration, targetPoint, targetTile, previousPosition, previousTile, heading,
-// path), the states IDLE and MOVING with `state` and `nextState`, the animator sets idle, moving, dying and
-// dead, and `corridor`. Defined for PlayerEntity and EnemyEntity.
+// faces too far away, slides along walls and plans a route over the floor's tiles when the straight way is
+// blocked. It reads and writes the walker's steering block and its state.
 class EntitySteering {
 public:
     // The two edges of the corridor a walker last tested, for the debug overlay: green when clear, red
@@ -23,14 +22,14 @@ public:
         void draw() const;
     };
 
-    template <typename Walker> static void setTarget(Walker& walker, const dun::Util::Vec2f& point);
+    static void setTarget(WalkerEntity& walker, const dun::Util::Vec2f& point);
     // Stands still where it is: no speed, no path, the target under its feet, idle next.
-    template <typename Walker> static void stop(Walker& walker);
+    static void stop(WalkerEntity& walker);
     // Whether the box can walk straight toward the point, as far as it sees; when it cannot, the route
     // to the point's tile becomes its path. True when that changed the path.
-    template <typename Walker> static bool planTo(Walker& walker, const dun::Util::Vec2f& point);
+    static bool planTo(WalkerEntity& walker, const dun::Util::Vec2f& point);
     // One step of dt milliseconds.
-    template <typename Walker> static void steer(Walker& walker, float dt);
+    static void steer(WalkerEntity& walker, float dt);
 
     // The compass angle of a vector in [0, 360): 0 toward -y, 90 toward +x.
     static float compassAngle(const dun::Util::Vec2f& vector);

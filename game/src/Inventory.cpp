@@ -3,9 +3,13 @@
 #include "Entity.h"
 #include "Item.h"
 #include "Map.h"
+#include "SaveSection.h"
+#include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -56,19 +60,22 @@ IItem* Inventory::addItem(IItem* item) {
             return last;
         }
     }
-    Map& map = copyTable(owner);
-    std::unique_ptr<IItem> copy = IItem::getItemObject(item->type);
-    copyItem(*copy, *item);
-    copy->name = "[CLONE] " + item->name;
-    copy->owner = owner;
+    IItem* added = makeCopy(copyTable(owner), *item);
     // A first pickup is one of the thing; more of it stack on top.
-    if (copy->stackable) {
-        copy->count = 1;
+    if (added->stackable) {
+        added->count = 1;
     }
-    copy->map = &map;
-    IItem* added = map.addItemCopy(std::move(copy));
     items.push_back(added);
     return added;
+}
+
+IItem* Inventory::makeCopy(Map& map, const IItem& item) {
+    std::unique_ptr<IItem> copy = IItem::getItemObject(item.type);
+    copyItem(*copy, item);
+    copy->name = "[CLONE] " + item.name;
+    copy->owner = owner;
+    copy->map = &map;
+    return map.addItemCopy(std::move(copy));
 }
 
 void Inventory::copyFrom(const Inventory& source) {
@@ -99,4 +106,44 @@ void Inventory::release() {
         map.removeItemCopy(item);
     }
     items.clear();
+}
+
+void Inventory::writeState(SaveSection& section) const {
+    String text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text = text + (i == 0 ? "" : ", ") + dun::Util::toString(items[i]->id) + ":" +
+               dun::Util::toString(items[i]->count);
+    }
+    section.putText("inventory", text);
+}
+
+void Inventory::readState(SaveSection& section) {
+    Map& map = copyTable(owner);
+    const String text = section.getText("inventory");
+    std::vector<std::pair<const IItem*, std::int32_t>> listed;
+    if (!text.trim().isEmpty()) {
+        for (const String& piece : SaveSection::splitAll(text, ',')) {
+            const auto parts = SaveSection::splitAll(piece, ':');
+            if (parts.size() != 2) {
+                section.failValue("Save has an inventory entry that is not <item ID>:<count>!", "inventory",
+                                  piece.trim());
+            }
+            constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+            const std::int32_t id = section.parseWhole("inventory", parts[0], -most, most);
+            const std::int32_t count = section.parseWhole("inventory", parts[1], 0, most);
+            const IItem* prototype = map.getItem(id);
+            if (prototype == nullptr) {
+                section.fail("Save holds an item the map does not have!",
+                             "[itemID=" + dun::Util::toString(id) + "]");
+            }
+            listed.emplace_back(prototype, count);
+        }
+    }
+    release();
+    items.reserve(listed.size());
+    for (const auto& [prototype, count] : listed) {
+        IItem* copy = makeCopy(map, *prototype);
+        copy->count = count;
+        items.push_back(copy);
+    }
 }

@@ -5,6 +5,8 @@
 
 class IEntity;
 class IItem;
+class Map;
+class SaveSection;
 
 // The items an entity carries, in the order they were added. It holds copies only, never the map's
 // prototypes, and does not delete them: the owner's map keeps every copy in its table of item copies
@@ -31,10 +33,20 @@ public:
     // entity that goes before its map is cleared, so that copies do not pile up; pointers to the copies
     // (an equipped weapon) must be dropped with it.
     void release();
+    // For saved games: "inventory", the held items as "<item ID>:<count>" pairs in order.
+    void writeState(SaveSection& section) const;
+    // Holds fresh copies of the listed items of the owner's map with those counts, in that order (the
+    // copies held before are released). The whole list is checked first: an item the map lacks or a
+    // negative count throws and changes nothing.
+    void readState(SaveSection& section);
 
     // The entity the copies belong to; set by the owning entity's constructor.
     IEntity* owner = nullptr;
 
 private:
+    // A fresh copy of the item named "[CLONE] " + its name, owned by the owner's map and owned here by
+    // the owner; not yet in the list.
+    IItem* makeCopy(Map& map, const IItem& item);
+
     std::vector<IItem*> items;
 };

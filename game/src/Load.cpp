@@ -1,7 +1,8 @@
 #include "Load.h"
 
+#include "Managers/PackageManager.h"
 #include "Media/ImageFactory.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "System/Filesystem.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"

@@ -3,7 +3,7 @@
 #include "Entity.h"
 #include "Item.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "Tile.h"
 #include "utilities/Throw.h"
 
@@ -12,13 +12,7 @@
 
 Map::Map(FailureReporter reporter)
     : textures([this](std::exception_ptr failure) { reportFailure(std::move(failure)); }),
-      skins(textures, configs), failureReporter(std::move(reporter)), random(tick.load()) {
-    barBackground.colour = {1.0f, 1.0f, 1.0f, 0.5f};
-    barFill.colour = {1.0f, 1.0f, 1.0f, 1.0f};
-    fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};
-    pauseRectangle.colour = {0.0f, 0.0f, 0.0f, 0.8f};
-    pauseLogo.colour = {1.0f, 1.0f, 1.0f, 0.6f};
-}
+      skins(textures, configs), failureReporter(std::move(reporter)), random(tick.load()) {}
 
 Map::~Map() {
     try {
@@ -43,10 +37,10 @@ void Map::clear() {
     currentFloor = nullptr;
     // The copied floors list entities about to go.
     dropCheckpoint();
-    messageVisible = false;
-    deathTimer = 0.0f;
+    playTime = 0.0f;
+    deaths = 0;
     passiveEntities.clear();
-    triggerEntities.clear();
+    triggerUpdates.clear();
     retiredEntities.clear();
     {
         std::lock_guard guard(floorMutex);
@@ -64,8 +58,8 @@ void Map::clear() {
         tiles.clear();
     }
     configs.clear();
-    // The animator points into the skins about to go.
-    gameOverAnimator = Animator();
+    // The game-over animator points into the skins about to go; the banner and the death's fade go too.
+    screens.reset();
     skins.clear();
     player = nullptr;
     if (loaderContext != nullptr) {
@@ -157,8 +151,8 @@ IEntity* Map::addSpawnedEntity(std::unique_ptr<IEntity> entity) {
 }
 
 void Map::retireEntity(IEntity* entity) {
-    if (entity != nullptr && std::find(retiredEntities.begin(), retiredEntities.end(), entity) ==
-                                 retiredEntities.end()) {
+    if (entity != nullptr &&
+        std::find(retiredEntities.begin(), retiredEntities.end(), entity) == retiredEntities.end()) {
         retiredEntities.push_back(entity);
     }
 }
@@ -191,9 +185,12 @@ void Map::sweepRetired(bool evenSaved) {
 
 void Map::destroyEntity(IEntity* entity) {
     std::lock_guard guard(entityMutex);
-    for (const auto& [id, other] : entities) {
-        if (other != nullptr) {
-            other->forget(entity);
+    // The checkpoint's copies keep pointers to live entities too (an attack's creator).
+    for (const auto* table : {&entities, &checkpointEntities}) {
+        for (const auto& [id, other] : *table) {
+            if (other != nullptr) {
+                other->forget(entity);
+            }
         }
     }
     const auto found = entities.find(entity->id);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Animator.h"
 #include "Graphics/Shape.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/Text.h"
@@ -9,16 +8,21 @@
 #include "Managers/FailureReporter.h"
 #include "Managers/SkinManager.h"
 #include "Managers/TextureManager.h"
+#include "MapScreens.h"
 #include "MapSettings.h"
+#include "MapView.h"
 #include "Media/Config.h"
 #include "Process/Thread.h"
+#include "SaveWriter.h"
 #include "SoundEmitter.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -36,12 +40,18 @@ class Map {
 public:
     using String = dun::Util::BasicString<char>;
 
-    enum State { Nothing = 0, Playing = 1, Loading = 2, FloorFade = 3, Dying = 5, Paused = 6 };
+    enum State { Nothing = 0, Playing = 1, Loading = 2, FloorFade = 3, Dying = 5, Paused = 6, Won = 7 };
 
     // A failure on the map's own threads (the loader, its texture loaders) goes to the reporter, which is
     // called on that thread. Without one it is kept and raised by the next update.
     explicit Map(FailureReporter reporter = {});
     ~Map();
+    // The view the game shows this map through: the map moves it to the player's floor and position and
+    // shows the floor it names. Without one (a map driven alone) the map shows its own current floor and
+    // follows nobody.
+    void setView(MapView* shown) { view = shown; }
+    // Called when the player asks to leave for the menu: the pause screen's button, the ending's key.
+    void setBackToMenu(std::function<void()> callback) { backToMenu = std::move(callback); }
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;
 
@@ -52,6 +62,10 @@ public:
     void clear();
     // Waits for a running load to end, leaving what it made. Its failure, if any, has been reported by then.
     void waitForLoad();
+    // The longest piece the world is updated in, in milliseconds: a frame's step longer than this is
+    // walked in pieces, so that nothing moves far enough in one to pass through a wall or over a touch.
+    static constexpr float longestWorldStep = 20.0f;
+
     // The play step of one frame, in milliseconds.
     void update(float frameTime);
     void render();
@@ -88,7 +102,22 @@ public:
     const String& getAddress() const { return address; }
     const String& getName() const { return settings.name; }
     std::int32_t getState() const { return state; }
-    void setState(std::int32_t value) { state = value; }
+    // Entering Dying counts a death.
+    void setState(std::int32_t value) {
+        if (value == Dying && state != Dying) {
+            ++deaths;
+        }
+        state = value;
+    }
+    // Ends the map as won while it is played with a live player: the world stops and the ending screen
+    // shows the campaign's name, these words, the time played and the deaths, until a key or click takes
+    // the game back to the menu. False, and nothing happens, otherwise (a dying player wins nothing).
+    bool endAsWon(const String& words);
+    // Milliseconds the world has run since the load (not paused, not loading); deaths since the load.
+    // Neither goes back with a checkpoint.
+    float getPlayTime() const { return playTime; }
+    std::int32_t getDeaths() const { return deaths; }
+    const EndingScreen& getEndingScreen() const { return screens.getEnding(); }
     std::int32_t getLoadProgress() const { return loadProgress; }
     std::int32_t getLoadTotal() const { return loadTotal; }
 
@@ -99,7 +128,6 @@ public:
     MapSettings& getSettings() { return settings; }
     const std::vector<AudioManager::AudioAsset*>& getSoundtrack() const { return soundtrack; }
     const std::vector<IEntity*>& getPassiveEntities() const { return passiveEntities; }
-    const std::vector<IEntity*>& getTriggerEntities() const { return triggerEntities; }
 
     // The steps of a load, run in this order on the loader thread. Public so that a configuration can be
     // taken through them one at a time.
@@ -111,12 +139,34 @@ public:
     void entityFactory(dun::Media::Config& config);
 
     // Snapshots the floors, entities and items, the current floor and the camera target, and shows
-    // "Checkpoint Saved". The load ends with one, so a loaded map always has a checkpoint.
-    void saveCheckpoint();
+    // "Checkpoint Saved". The load ends with one, so a loaded map always has a checkpoint; it records the
+    // player's floor and position. False, keeping the last save, while the player is dead or dying.
+    // `restoreHealth` heals the player to full health before the snapshot, so that the save holds it too.
+    bool saveCheckpoint(bool restoreHealth = false);
     // Puts the world back as the last save left it (a dying player plays on) and shows
     // "Checkpoint Restored".
     void restoreCheckpoint();
     bool hasCheckpoint() const { return checkpointSaved; }
+    // A saved game of the map as its last checkpoint left it, in the configuration text: "[Checkpoint]"
+    // (the floor and camera the checkpoint shows, and the time played and deaths as they are now), one
+    // "[Floor <ID>]" per floor and one "[Entity <ID>]" per entity but attacks (see MapFloor::writeState
+    // and IEntity::writeState). Throws when the map has no checkpoint. Main thread.
+    String writeSave() const;
+    // Puts a saved game into this map, which must be played with the checkpoint of its load: spawned
+    // copies are made again from their templates under their saved IDs, every entity, inventory, floor
+    // and explored cell is filled from the save, the checkpoint is taken and shown as a restore shows
+    // it. A save that does not fit the map (an unknown section or key, an entity the map lacks, a type,
+    // number or list out of place) throws one line saying what is wrong, and the map is put back as its
+    // last checkpoint left it. The file's own "[Save]" and "[End]" sections are passed over.
+    void readSave(const dun::Media::Config& save);
+    // Keeps the campaign's saved game in `file`: every checkpoint from the end of the load on is written
+    // there, off the main thread. With `continuing` the save already there is played on from instead,
+    // once the load has finished; a save that cannot be played on (one that does not read, or whose map
+    // changed, or of a campaign already ended) starts the campaign afresh, and one that does not read is
+    // set aside with a line on standard error saying why. Call before load.
+    void keepSaves(const String& file, bool continuing);
+    // Waits until every save handed to the writer is on disk.
+    void flushSaves();
 
     // The camera scale and the process-wide tile dimensions of the loaded settings. On the main thread,
     // which reads them every frame: the update that finds the load finished calls it.
@@ -125,38 +175,41 @@ public:
     // "[map=<name>]", which opens the bracket list of every message about this map's content.
     String getMapTag() const;
 
+    // Whether the key is down, followed from the input of every update whatever the play state, so that a
+    // player who missed updates (on the floor being faded to, under the pause) walks as the keys are held
+    // now. False for every key, and followsKeys false, until the first update.
+    bool isKeyHeld(std::size_t key) const { return key < heldKeys.size() && heldKeys[key]; }
+    bool followsKeys() const { return keysFollowed; }
+
     // The drawables of the loading and pause screens as the last update laid them out.
-    const dun::Graphics::Shape& getBarBackground() const { return barBackground; }
-    const dun::Graphics::Shape& getBarFill() const { return barFill; }
-    const dun::Graphics::Sprite& getLoadingImage() const { return loadingImage; }
-    const dun::Graphics::Sprite& getResumeButton() const { return resumeButton; }
-    const dun::Graphics::Sprite& getBackButton() const { return backButton; }
-    const dun::Graphics::Shape& getFadeRectangle() const { return fadeRectangle; }
-    const dun::Graphics::Shape& getDeathRectangle() const { return deathRectangle; }
-    const dun::Graphics::Text& getMessage() const { return message; }
-    bool isMessageVisible() const { return messageVisible; }
-    float getDeathTimer() const { return deathTimer; }
+    const MapScreens& getScreens() const { return screens; }
+    const dun::Graphics::Shape& getBarBackground() const { return screens.getBarBackground(); }
+    const dun::Graphics::Shape& getBarFill() const { return screens.getBarFill(); }
+    const dun::Graphics::Sprite& getLoadingImage() const { return screens.getLoadingImage(); }
+    const dun::Graphics::Sprite& getResumeButton() const { return screens.getResumeButton(); }
+    const dun::Graphics::Sprite& getBackButton() const { return screens.getBackButton(); }
+    const dun::Graphics::Shape& getFadeRectangle() const { return screens.getFadeRectangle(); }
+    const dun::Graphics::Shape& getDeathRectangle() const { return screens.getDeathRectangle(); }
+    const dun::Graphics::Text& getMessage() const { return screens.getBanner(); }
+    bool isMessageVisible() const { return screens.isBannerVisible(); }
+    float getDeathTimer() const { return screens.getDeathTimer(); }
     std::uint32_t getSoundtrackIndex() const { return soundtrackIndex; }
     const SoundEmitter& getMusic() const { return music; }
 
 private:
     void loaderRoutine(const String& configAddress);
     void reportFailure(std::exception_ptr failure);
-    // The screen images come from the default package once a window exists to draw them.
-    void requestScreenImages();
-    // The font of the checkpoint banner, rasterised once per map.
-    void requestBannerFont();
+    // On the main thread, once the load has been joined: the settings, and the floor and camera of the
+    // load's checkpoint.
+    void enterPlay();
     // The play step by state; true when the world proceeds this frame.
     bool playStep(float frameTime);
     void switchFloor(float frameTime);
     void followPlayer();
-    void layOutLoadingScreen();
-    void layOutPauseScreen();
+    void updateWorldInPieces(float frameTime);
     void updateWorld(float frameTime);
-    void updateBanner(float frameTime);
     void updateMusic();
-    void layOutDeathScreen(float frameTime);
-    void showMessage(const char* text);
+    void followKeys();
     void dropCheckpoint();
     // Destroys the retired attacks that are on no floor, silent, and (unless `evenSaved`) not in the last
     // checkpoint; those a restore put back on a floor are live again and leave the list. Weapons spawn an
@@ -165,6 +218,14 @@ private:
     bool isOnAnyFloor(const IEntity* entity);
     // Every entity drops its pointers to `entity`, which then goes.
     void destroyEntity(IEntity* entity);
+    // A saved game's spawned copy made again: a copy of the template as MapFloor::spawnEntity makes one,
+    // on no floor, registered under the saved ID.
+    IEntity* respawnEntity(const IEntity& from, std::int32_t id);
+    // Hands the last checkpoint to the save writer, with "[Completed]" once the map has been won.
+    void storeSave();
+    // At the end of the load: plays on from the kept save when asked and it can be, and stores the save
+    // of what is played from.
+    void continueOrStore();
 
     // The destructor empties these through clear, in its order, before the members go.
     std::recursive_mutex floorMutex;
@@ -189,20 +250,25 @@ private:
     std::atomic<bool> cancelled{false};
     void* loaderContext = nullptr;
     FailureReporter failureReporter;
+    MapView* view = nullptr;
+    std::function<void()> backToMenu;
+    // Where the campaign's saves go (empty: none are kept), whether the save there is still to be played
+    // on from, and the thread that writes them.
+    String saveFile;
+    bool continuePending = false;
+    std::unique_ptr<SaveWriter> saveWriter;
     // A loader failure kept for the next update when no reporter was given.
     std::mutex failureMutex;
     std::exception_ptr keptFailure;
 
-    dun::Graphics::Shape barBackground;
-    dun::Graphics::Shape barFill;
-    dun::Graphics::Sprite loadingImage;
-    TextureManager::TextureAsset* loadingTexture = nullptr;
-
     std::vector<IEntity*> passiveEntities;
-    std::vector<IEntity*> triggerEntities;
+    // Scratch of one update: the triggers of every floor as they stood when it began.
+    std::vector<IEntity*> triggerUpdates;
     // Attacks that left their floor and are not yet destroyed, in the order they left.
     std::vector<IEntity*> retiredEntities;
     std::atomic<std::int32_t> state{Nothing};
+    std::array<bool, 255> heldKeys{};
+    bool keysFollowed = false;
     std::vector<const dun::Graphics::Sprite*> spriteList;
     IEntity* player = nullptr;
     std::int32_t currentFloorId = 0;
@@ -211,22 +277,11 @@ private:
     SoundEmitter music;
     std::mt19937 random;
 
-    dun::Graphics::Text message;
-    float messageTimer = 0.0f;
-    bool messageVisible = false;
-    dun::Graphics::Shape fadeRectangle;
     float fadeTimer = 0.0f;
-    dun::Graphics::Shape deathRectangle;
-    float deathTimer = 0.0f;
-    Animator gameOverAnimator;
-    // The game-over animator's sprites of the frame, for the overlay.
-    std::vector<const dun::Graphics::Sprite*> overlaySprites;
-    dun::Graphics::Shape pauseRectangle;
-    dun::Graphics::Sprite pauseLogo;
-    dun::Graphics::Sprite resumeButton;
-    dun::Graphics::Sprite backButton;
-    TextureManager::TextureAsset* resumeTexture = nullptr;
-    TextureManager::TextureAsset* backTexture = nullptr;
+    float playTime = 0.0f;
+    std::int32_t deaths = 0;
+    // The loading bar, fades, death tint, pause screen, banner and ending.
+    MapScreens screens;
 
     MapSettings settings;
     std::vector<AudioManager::AudioAsset*> soundtrack;

@@ -1,10 +1,12 @@
-#include "Application.h"
+#include "Entities/AttackEntity.h"
 #include "Entity.h"
 #include "Inventory.h"
 #include "Item.h"
 #include "Map.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -57,8 +59,14 @@ std::unique_ptr<IItem> itemLike(const IItem& original) {
 // A member-wise copy, then the reset every copy gets; the copy keeps the ID of what it copies.
 void copyEntityForCheckpoint(IEntity& target, const IEntity& source) {
     copyEntity(target, source);
+    target.copyRunState(source);
     target.id = source.id;
     target.reset();
+}
+
+// An attack whose creator is gone could hurt its own user and hand a kill's items to nobody.
+bool orphanedAttack(const IEntity& entity) {
+    return entity.type == IEntity::ATTACK && static_cast<const AttackEntity&>(entity).creator == nullptr;
 }
 
 void copyItemForCheckpoint(IItem& target, const IItem& source) {
@@ -67,9 +75,22 @@ void copyItemForCheckpoint(IItem& target, const IItem& source) {
 
 } // namespace
 
-void Map::saveCheckpoint() {
-    checkpointFloorId = application != nullptr ? application->getCurrentFloor() : currentFloorId;
-    checkpointCamera = application != nullptr ? application->getCameraTarget() : dun::Util::Vec2f(0.0f, 0.0f);
+bool Map::saveCheckpoint(bool restoreHealth) {
+    // A save of a dead player could only be restored into the same death, for ever: the last save stays.
+    if (checkpointSaved && (state == Dying || (player != nullptr && player->health <= 0.0f))) {
+        return false;
+    }
+    if (restoreHealth && player != nullptr && player->health > 0.0f) {
+        player->health = std::max(player->health, player->maxHealth);
+    }
+    if (state == Loading) {
+        // The load's own save: play starts where the player stands, whatever the last map showed.
+        checkpointFloorId = player != nullptr ? player->floor : currentFloorId;
+        checkpointCamera = player != nullptr ? player->position : dun::Util::Vec2f(0.0f, 0.0f);
+    } else {
+        checkpointFloorId = view != nullptr ? view->floor : currentFloorId;
+        checkpointCamera = view != nullptr ? view->cameraTarget : dun::Util::Vec2f(0.0f, 0.0f);
+    }
     // Spent attacks the old checkpoint still held go before the copy, or the new one would hold them too.
     sweepRetired(true);
     {
@@ -91,7 +112,12 @@ void Map::saveCheckpoint() {
         copyTable(items, checkpointItems, itemLike, copyItemForCheckpoint);
     }
     checkpointSaved = true;
-    showMessage("Checkpoint Saved");
+    screens.showBanner("Checkpoint Saved");
+    // The load's own checkpoint is stored once the load has finished, on the main thread.
+    if (state != Loading) {
+        storeSave();
+    }
+    return true;
 }
 
 void Map::restoreCheckpoint() {
@@ -111,9 +137,9 @@ void Map::restoreCheckpoint() {
         spriteList.clear();
         floors = std::move(restored);
     }
-    if (application != nullptr) {
-        application->setCurrentFloor(checkpointFloorId);
-        application->setCameraTarget(checkpointCamera);
+    if (view != nullptr) {
+        view->floor = checkpointFloorId;
+        view->cameraTarget = checkpointCamera;
     }
     currentFloor = &getFloor(checkpointFloorId);
     currentFloorId = checkpointFloorId;
@@ -139,11 +165,14 @@ void Map::restoreCheckpoint() {
             }
         }
     }
-    // Attacks made after the save are on no restored floor: spent. (Floors are looked at with the
-    // entity table let go, the order in which the loader takes the two.)
+    // Attacks made after the save are on no restored floor: spent. Those that are but have lost their
+    // creator leave their floor at its next update. (Floors are looked at with the entity table let go,
+    // the order in which the loader takes the two.)
     for (IEntity* attack : attacks) {
         if (!isOnAnyFloor(attack)) {
             retireEntity(attack);
+        } else if (orphanedAttack(*attack) && attack->currentFloor != nullptr) {
+            attack->currentFloor->queueRemoval(attack);
         }
     }
     {
@@ -165,11 +194,11 @@ void Map::restoreCheckpoint() {
     }
     currentFloor->rebuildContacts();
     fadeTimer = 0.0f;
-    fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};
-    showMessage("Checkpoint Restored");
+    screens.clearFade();
+    screens.showBanner("Checkpoint Restored");
     if (state == Dying) {
         state = Playing;
-        deathTimer = 0.0f;
+        screens.clearDeath();
     }
 }
 

@@ -71,9 +71,6 @@ void Map::entityFactory(dun::Media::Config& config) {
         if (entity->passive) {
             passiveEntities.push_back(entity);
         }
-        if (entity->type == IEntity::TRIGGER) {
-            triggerEntities.push_back(entity);
-        }
 
         if (entity->directions != 1 && entity->directions != 4 && entity->directions != 8) {
             DUN_THROW("Entity in map configuration does not have a valid \"directions\" setting (1, 4 or 8 "

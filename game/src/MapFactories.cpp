@@ -254,6 +254,7 @@ void Map::floorFactory(dun::Media::Config& config) {
                 cell.tile = tile;
                 cell.coordinate = {c, r};
                 cell.worldPosition = isometricCellPosition({c, r}, tileDimensions);
+                tile->hook(cell);
             }
         }
         ++loadProgress;

@@ -1,10 +1,10 @@
 #include "MapFloor.h"
 
-#include "Entities/DoorEntity.h"
 #include "Entity.h"
+#include "Graphics/Canvas.h"
 #include "Isometric.h"
 #include "Map.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "Utilities/Exception.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
@@ -22,7 +22,7 @@ String cellText(std::int32_t column, std::int32_t row) {
     return "{ " + dun::Util::toString(column) + ", " + dun::Util::toString(row) + " }";
 }
 
-EntityEvent eventOf(std::int32_t type, IEntity* source) {
+EntityEvent eventOf(EntityEvent::Type type, IEntity* source) {
     EntityEvent event;
     event.type = type;
     event.source = source;
@@ -78,11 +78,7 @@ void MapFloor::create(std::int32_t floorId, const Vec2i& size) {
     dynamicEntities.clear();
     removalQueue.clear();
     alarmListeners.clear();
-    dynamicContacts.clear();
-    staticContacts.clear();
-    dynamicSightings.clear();
-    staticSightings.clear();
-    staticSeers.clear();
+    triggers.clear();
     background.clear();
     staticChanged = false;
 
@@ -98,13 +94,8 @@ void MapFloor::create(std::int32_t floorId, const Vec2i& size) {
     }
     doors.assign(cellCount, nullptr);
     tileKindsStale = true;
-    bucketCount = Vec2i((size[0] + bucketSize - 1) / bucketSize, (size[1] + bucketSize - 1) / bucketSize);
-    const auto bucketTotal =
-        static_cast<std::size_t>(bucketCount[0]) * static_cast<std::size_t>(bucketCount[1]);
-    dynamicBuckets.assign(bucketTotal, Bucket{});
-    staticBuckets.assign(bucketTotal, Bucket{});
-    dynamicCells.resize(cellCount);
-    staticCells.resize(cellCount);
+    staticGrid.resize(size, bucketSize);
+    dynamicGrid.resize(size, bucketSize);
 }
 
 MapCell& MapFloor::getCell(std::int32_t column, std::int32_t row) {
@@ -124,7 +115,7 @@ void MapFloor::refreshTileKinds() const {
     tileKindsStale = false;
 }
 
-DoorEntity* MapFloor::getDoor(std::int32_t column, std::int32_t row) const {
+IEntity* MapFloor::getDoor(std::int32_t column, std::int32_t row) const {
     if (!isInside(column, row)) {
         return nullptr;
     }
@@ -165,10 +156,13 @@ void MapFloor::addEntity(IEntity* entity, bool asDynamic) {
     }
     entity->updateBounds();
     if (entity->type == IEntity::DOOR) {
-        placeDoor(static_cast<DoorEntity*>(entity));
+        placeDoor(entity);
     }
     if (entity->hearsAlarms) {
         alarmListeners.insert(entity);
+    }
+    if (entity->type == IEntity::TRIGGER) {
+        triggers.insert(entity);
     }
 }
 
@@ -189,13 +183,12 @@ MapFloor::GridRange MapFloor::coveredCells(const IEntity& entity) const {
     return range;
 }
 
-void MapFloor::placeDoor(DoorEntity* door) {
+void MapFloor::placeDoor(IEntity* door) {
     const GridRange range = coveredCells(*door);
     for (std::int32_t row = range.firstRow; row <= range.lastRow; ++row) {
         for (std::int32_t column = range.firstColumn; column <= range.lastColumn; ++column) {
-            DoorEntity*& slot =
-                doors[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
-                      static_cast<std::size_t>(column)];
+            IEntity*& slot = doors[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
+                                   static_cast<std::size_t>(column)];
             if (slot != nullptr && slot != door) {
                 DUN_THROW("Cannot have multiple doors in the same coordinate! [doorA=" + slot->name +
                           "][doorB=" + door->name + "][coord=" + cellText(column, row) + "]");
@@ -206,8 +199,7 @@ void MapFloor::placeDoor(DoorEntity* door) {
 }
 
 void MapFloor::clearDoor(const IEntity* door) {
-    std::replace(doors.begin(), doors.end(), static_cast<DoorEntity*>(const_cast<IEntity*>(door)),
-                 static_cast<DoorEntity*>(nullptr));
+    std::replace(doors.begin(), doors.end(), const_cast<IEntity*>(door), static_cast<IEntity*>(nullptr));
 }
 
 bool MapFloor::detachEntity(IEntity* entity) {
@@ -218,6 +210,7 @@ bool MapFloor::detachEntity(IEntity* entity) {
         staticChanged = true;
     }
     alarmListeners.erase(entity);
+    triggers.erase(entity);
     if (entity->type == IEntity::DOOR) {
         clearDoor(entity);
     }
@@ -274,6 +267,8 @@ IEntity* MapFloor::spawnEntity(const IEntity* prototype, const Vec2f& position, 
     std::unique_ptr<IEntity> clone = IEntity::getEntityObject(prototype->type);
     copyEntity(*clone, *prototype);
     clone->name = "[CLONE] " + prototype->name;
+    // A copy of a copy is made again from the first template, which its saved state then completes.
+    clone->spawnedFrom = prototype->spawnedFrom >= 0 ? prototype->spawnedFrom : prototype->id;
     clone->floor = id;
     clone->currentFloor = this;
     clone->map = map;
@@ -321,7 +316,7 @@ void MapFloor::update(float frameTime) {
             staticChanged = true;
         }
         if (entity->hearsSilence) {
-            entity->event(eventOf(11, nullptr));
+            entity->event(eventOf(EntityEvent::SILENCE, nullptr));
         }
         alarmListeners.erase(entity);
         if (entity->type == IEntity::DOOR) {
@@ -365,7 +360,7 @@ void MapFloor::rebuildContacts() {
 }
 
 void MapFloor::silence() {
-    const EntityEvent quiet = eventOf(11, nullptr);
+    const EntityEvent quiet = eventOf(EntityEvent::SILENCE, nullptr);
     for (const EntitySet* set : {&staticEntities, &dynamicEntities}) {
         const std::vector<IEntity*> listeners = set->getEntities();
         for (IEntity* entity : listeners) {
@@ -386,7 +381,7 @@ void MapFloor::alarm(IEntity* source, const Vec2f& position, float radius) {
         if (!boxMeetsCircle(*listener, position, radius)) {
             continue;
         }
-        EntityEvent event = eventOf(8, source);
+        EntityEvent event = eventOf(EntityEvent::ALARM, source);
         const float offsetY = jitter(random);
         const float offsetX = jitter(random);
         event.position = Vec2f(position[0] + offsetX, position[1] + offsetY);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ContactGrid.h"
 #include "DrawQueue.h"
 #include "Graphics/Shape.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/Text.h"
 #include "MapCell.h"
+#include "PathSearch.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
@@ -16,9 +18,9 @@
 #include <unordered_map>
 #include <vector>
 
-class DoorEntity;
 class IEntity;
 class Map;
+class SaveSection;
 
 // One level of a map: a grid of cells showing tile kinds, and the entities standing on it. Each update
 // it updates its entities, moves those that changed floor, finds touching and seeing pairs and sends
@@ -51,10 +53,7 @@ public:
     };
 
     // (A, B): A touches B, or A sees B.
-    struct EntityPair {
-        IEntity* first = nullptr;
-        IEntity* second = nullptr;
-    };
+    using EntityPair = ContactGrid::EntityPair;
 
     // Cells per contact bucket side.
     static constexpr std::int32_t bucketSize = 10;
@@ -71,6 +70,16 @@ public:
     // the entity sets (the same entities), the queued removals and the generator. Contacts and sightings
     // are found afresh at the next update.
     void copyFrom(const MapFloor& source);
+    // For saved games: "explored", the run lengths of the cells in row order, unexplored ones first
+    // (so "12, 3, 40": twelve dark cells, three explored, forty dark), and "static" and "dynamic", the IDs
+    // of the entities standing here, each in its set's order. Attacks and entities queued for removal
+    // are left out: a save holds no attack in flight, and a queued entity has already left.
+    void writeState(SaveSection& section) const;
+    // Makes the floor hold what writeState wrote: the listed entities of the map, whose saved floor must
+    // be this one and whose position must lie on it, and the explored cells, every layer of them; the
+    // entities it held before leave it. Everything is checked before the floor changes, except that two
+    // doors on one cell are found only as they are placed.
+    void readState(SaveSection& section);
     Map* getMap() const { return map; }
     std::int32_t getId() const { return id; }
     const dun::Util::Vec2i& getDimensions() const { return dimensions; }
@@ -81,7 +90,7 @@ public:
     // floor's queries read the cell's tile kind as it is at their next call after this one.
     MapCell& getCell(std::int32_t column, std::int32_t row);
     // The door covering a cell, or null (also outside the floor).
-    DoorEntity* getDoor(std::int32_t column, std::int32_t row) const;
+    IEntity* getDoor(std::int32_t column, std::int32_t row) const;
 
     // Puts an entity on this floor. Passive entities are refused; two doors on one cell are refused.
     void addStaticEntity(IEntity* entity);
@@ -158,109 +167,48 @@ public:
     const EntitySet& getStaticEntities() const { return staticEntities; }
     const EntitySet& getDynamicEntities() const { return dynamicEntities; }
     const EntitySet& getAlarmListeners() const { return alarmListeners; }
+    // The triggers standing here, which the map updates on every floor (the floor's own update passes
+    // them over), so that a delay started on one floor runs out while the player is on another.
+    const EntitySet& getTriggers() const { return triggers; }
     const std::vector<IEntity*>& getRemovalQueue() const { return removalQueue; }
-    const std::vector<EntityPair>& getDynamicContacts() const { return dynamicContacts; }
-    const std::vector<EntityPair>& getStaticContacts() const { return staticContacts; }
-    const std::vector<EntityPair>& getDynamicSightings() const { return dynamicSightings; }
-    const std::vector<EntityPair>& getStaticSightings() const { return staticSightings; }
-    const dun::Util::Vec2i& getBucketCount() const { return bucketCount; }
+    const std::vector<EntityPair>& getDynamicContacts() const { return dynamicGrid.getContacts(); }
+    const std::vector<EntityPair>& getStaticContacts() const { return staticGrid.getContacts(); }
+    const std::vector<EntityPair>& getDynamicSightings() const { return dynamicGrid.getSightings(); }
+    const std::vector<EntityPair>& getStaticSightings() const { return staticGrid.getSightings(); }
+    const dun::Util::Vec2i& getBucketCount() const { return dynamicGrid.getBucketCount(); }
     const std::vector<const dun::Graphics::Sprite*>& getBackground() const { return background; }
 
 private:
-    // One entity listed in a bucket: its box and bucket range kept beside the pointer, so that the
-    // pair searches read a compact array.
-    struct BucketEntry {
-        IEntity* entity = nullptr;
-        float left = 0.0f;
-        float top = 0.0f;
-        float right = 0.0f;
-        float bottom = 0.0f;
-        std::int32_t firstColumn = 0;
-        std::int32_t firstRow = 0;
-        dun::Util::Vec2f position{0.0f, 0.0f};
-        std::int32_t id = -1;
-        std::int32_t type = 0;
-        bool hidden = false;
-    };
-    // Which listed entities overlap each cell, so that the cost of a cell reads only what stands on it.
-    // Emptied in constant time: a cell's list counts only when it was started in the current generation.
-    class CellIndex {
-    public:
-        static constexpr std::uint32_t none = 0xffffffffu;
-        struct Node {
-            BucketEntry entry;
-            std::uint32_t next = none;
-        };
-
-        void resize(std::size_t cellCount);
-        void clear();
-        void add(std::size_t cell, const BucketEntry& entry);
-        std::uint32_t first(std::size_t cell) const {
-            return heads[cell].stamp == generation ? heads[cell].first : none;
-        }
-        const Node& node(std::uint32_t index) const { return nodes[index]; }
-
-    private:
-        // The list of a cell and the generation it was started in, side by side: one read per cell.
-        struct Head {
-            std::uint32_t stamp = 0;
-            std::uint32_t first = none;
-        };
-        std::vector<Head> heads;
-        std::vector<Node> nodes;
-        std::uint32_t generation = 1;
-    };
-    // What a seer sees: its view circle and, below 360 degrees, the cone's opening.
-    struct ViewCone {
-        dun::Util::Vec2f eye{0.0f, 0.0f};
-        float radius = 0.0f;
-        float radiusSquared = 0.0f;
-        bool allAround = true;
-        dun::Util::Vec2f facing{0.0f, 0.0f};
-        float cosHalfOpening = 1.0f;
-        dun::Util::Vec2f firstSide{0.0f, 0.0f};
-        dun::Util::Vec2f secondSide{0.0f, 0.0f};
-        // Below 180 degrees the opening is the meet of two half-planes through the eye, given by their
-        // inward normals: a box wholly outside either one is out of sight.
-        bool convex = false;
-        dun::Util::Vec2f firstInward{0.0f, 0.0f};
-        dun::Util::Vec2f secondInward{0.0f, 0.0f};
-    };
-    // A rectangle of grid indices (buckets or cells), inclusive; empty when last < first.
+    using BucketEntry = ContactGrid::BucketEntry;
+    using CellIndex = ContactGrid::CellIndex;
+    // A rectangle of cell indices, inclusive; empty when last < first.
     struct GridRange {
         std::int32_t firstColumn = 0;
         std::int32_t firstRow = 0;
         std::int32_t lastColumn = 0;
         std::int32_t lastRow = 0;
     };
-    using Bucket = std::vector<BucketEntry>;
 
     dun::Util::BasicString<char> nullMapMessage() const;
     void addEntity(IEntity* entity, bool asDynamic);
     // Takes the entity out of every set and grid of this floor; true when it was static here.
     bool detachEntity(IEntity* entity);
-    void placeDoor(DoorEntity* door);
+    void placeDoor(IEntity* door);
     void clearDoor(const IEntity* door);
     // An entity whose own update changed its floor ID goes to that floor, created if need be.
     void moveToFloor(IEntity* entity, std::int32_t floorId);
 
-    GridRange bucketRange(float left, float top, float right, float bottom) const;
-    static BucketEntry bucketEntry(IEntity* entity, const GridRange& range);
     // The cells whose open square the entity's box overlaps (at least the cell of its top-left corner),
     // clipped to the floor.
     GridRange coveredCells(const IEntity& entity) const;
+    // Fills the static grid anew: the contacts and sightings among static entities.
     void rebuildStatic();
+    // Fills the dynamic grid anew against the static one.
     void findDynamic();
+    // Touch events for the contacts, then sight events for the sightings, dynamic before static.
     void dispatchEvents();
     // The entity's box, closed, meets the closed disc.
     static bool boxMeetsCircle(const IEntity& entity, const dun::Util::Vec2f& centre, float radius);
-    // Lists the entry in the index under every cell its box overlaps.
-    void indexCells(CellIndex& index, const BucketEntry& entry) const;
-    static ViewCone viewCone(const IEntity& seer);
-    // The sight test of A looking at B, listed with its box.
-    bool sees(const IEntity& seer, const ViewCone& cone, const BucketEntry& seen) const;
-    void lookAround(IEntity* seer, const std::vector<Bucket>* bucketsA, const std::vector<Bucket>* bucketsB,
-                    std::vector<EntityPair>& sightings) const;
 
     // The tile kind of a cell inside the floor, from a compact copy of the grid's tile kinds taken again
     // after any getCell.
@@ -280,37 +228,11 @@ private:
         return &cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(dimensions[0]) +
                       static_cast<std::size_t>(column)];
     }
-    std::size_t bucketIndex(std::int32_t column, std::int32_t row) const {
-        return static_cast<std::size_t>(row) * static_cast<std::size_t>(bucketCount[0]) +
-               static_cast<std::size_t>(column);
-    }
 
     // The reveal of both layers; `explore` marks `explored`, otherwise `visible`.
     void reveal(const dun::Util::Vec2f& centre, float radius, bool explore);
     // Whether the viewer sees the target cell across open cells and through the first run of walls only.
     bool seesTillLastWall(const dun::Util::Vec2f& from, const dun::Util::Vec2f& to) const;
-
-    // One cell of the path search. A node belongs to the current search only when its stamp is the
-    // search's generation, so the grid is not cleared between searches.
-    struct PathNode {
-        std::int64_t g = 0;
-        std::int64_t f = 0;
-        // The cell's cost, -1 until the search asks for it.
-        std::int32_t cost = -1;
-        std::uint32_t stamp = 0;
-        std::int32_t parent = -1;
-        // Place in the open heap while open.
-        std::int32_t heapIndex = -1;
-        bool open = false;
-        bool closed = false;
-    };
-    PathNode& pathNode(std::int32_t column, std::int32_t row);
-    // Whether the search may step on the cell, with its cost.
-    bool pathUsable(std::int32_t column, std::int32_t row, const IEntity* entity, std::int32_t& cost);
-    void pushOpen(std::int32_t index);
-    void raiseOpen(std::int32_t index);
-    std::int32_t popOpen();
-    bool openBefore(std::int32_t a, std::int32_t b) const;
 
     void renderCells(const dun::Util::Vec4f& view);
     void renderEntities(const dun::Util::Vec4f& view);
@@ -321,36 +243,27 @@ private:
     dun::Util::Vec2i dimensions{0, 0};
     DrawQueue drawQueue;
     std::vector<MapCell> cells;
-    std::vector<DoorEntity*> doors;
+    std::vector<IEntity*> doors;
     EntitySet entities;
     Map* map = nullptr;
     EntitySet staticEntities;
     EntitySet dynamicEntities;
     std::vector<IEntity*> removalQueue;
     EntitySet alarmListeners;
-    dun::Util::Vec2i bucketCount{0, 0};
-    std::vector<Bucket> dynamicBuckets;
-    std::vector<Bucket> staticBuckets;
-    CellIndex dynamicCells;
-    CellIndex staticCells;
+    EntitySet triggers;
+    // The static entities' contacts, sightings and seers, filled again only when they change, and the
+    // dynamic entities', filled every update against them.
+    ContactGrid staticGrid;
+    ContactGrid dynamicGrid;
     bool staticChanged = false;
-    std::vector<EntityPair> dynamicContacts;
-    std::vector<EntityPair> staticContacts;
-    dun::Util::Vec2f bucketScale{0.1f, 0.1f};
-    std::vector<EntityPair> dynamicSightings;
-    std::vector<EntityPair> staticSightings;
-    // Static entities that look, found by the static rebuild; they look at dynamic entities every update.
-    std::vector<IEntity*> staticSeers;
     std::vector<const dun::Graphics::Sprite*> background;
     std::mt19937 random;
     // The further cell layers of a copied floor, which owns them (layers a tile kind adds stay the tile
     // kind's).
     std::vector<std::unique_ptr<MapCell>> copiedLayers;
 
-    // Scratch of the path search: a node per cell, sized on first use, and the open heap of node indices.
-    std::vector<PathNode> pathGrid;
-    std::vector<std::int32_t> pathHeap;
-    std::uint32_t pathGeneration = 0;
+    // Scratch of findPath, kept between searches.
+    PathSearch pathSearch;
     mutable std::vector<const ITile*> tileKinds;
     mutable bool tileKindsStale = true;
     // Scratch of one update: the entities as they were when it began.

@@ -26,6 +26,7 @@ void MapFloor::copyFrom(const MapFloor& source) {
     dynamicEntities = source.dynamicEntities;
     removalQueue = source.removalQueue;
     alarmListeners = source.alarmListeners;
+    triggers = source.triggers;
     random = source.random;
     staticChanged = true;
     tileKindsStale = true;

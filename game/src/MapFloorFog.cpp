@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using dun::Util::Vec2f;
 using dun::Util::Vec2i;
@@ -38,6 +39,16 @@ void MapFloor::reveal(const Vec2f& centre, float radius, bool explore) {
             (explore ? layer->explored : layer->visible) = true;
         }
     };
+    // Open cells seen through a gap (a doorway seen aslant) would float alone in the dark, the walls
+    // around them hidden because no ray reaches those walls' centres: a wall beside an open cell seen is
+    // seen too.
+    std::vector<Vec2i> seenOpen;
+    const auto see = [&](const Vec2i& cell) {
+        mark(cell);
+        if (!settings.fogThroughWalls && isInside(cell[0], cell[1]) && getPassability(cell) > 0) {
+            seenOpen.push_back(cell);
+        }
+    };
     for (std::int32_t row = firstRow; row <= lastRow; ++row) {
         for (std::int32_t column = firstColumn; column <= lastColumn; ++column) {
             const Vec2f target(static_cast<float>(column) + 0.5f, static_cast<float>(row) + 0.5f);
@@ -48,13 +59,23 @@ void MapFloor::reveal(const Vec2f& centre, float radius, bool explore) {
             }
             const Vec2i cell(column, row);
             if (settings.fogThroughWalls) {
-                mark(cell);
+                see(cell);
             } else if (!settings.fogTillLastWall) {
                 // The first wall on the ray is seen, nothing behind it.
                 Vec2i wall;
-                mark(castRay(nullptr, centre, target, wall) ? wall : cell);
+                see(castRay(nullptr, centre, target, wall) ? wall : cell);
             } else if (seesTillLastWall(centre, target)) {
-                mark(cell);
+                see(cell);
+            }
+        }
+    }
+    for (const Vec2i& open : seenOpen) {
+        for (std::int32_t dy = -1; dy <= 1; ++dy) {
+            for (std::int32_t dx = -1; dx <= 1; ++dx) {
+                const Vec2i beside(open[0] + dx, open[1] + dy);
+                if (isInside(beside[0], beside[1]) && getPassability(beside) <= 0) {
+                    mark(beside);
+                }
             }
         }
     }

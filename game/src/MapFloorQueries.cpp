@@ -1,4 +1,3 @@
-#include "Entities/DoorEntity.h"
 #include "Entity.h"
 #include "MapFloor.h"
 #include "RayTraversal.h"
@@ -35,8 +34,8 @@ std::int32_t MapFloor::getPassability(const Vec2i& cell) const {
     if (!isInside(cell[0], cell[1])) {
         return 0;
     }
-    const DoorEntity* door = getDoor(cell[0], cell[1]);
-    if (door != nullptr && door->isClosed()) {
+    const IEntity* door = getDoor(cell[0], cell[1]);
+    if (door != nullptr && door->passage() != IEntity::Passage::OPEN) {
         return 0;
     }
     const ITile* tile = tileAt(cell[0], cell[1]);
@@ -66,7 +65,7 @@ std::int32_t MapFloor::tileCost(const Vec2i& cell, const IEntity* entity) const 
     // the cell index lists every one of them once under each cell its box overlaps.
     const std::size_t index = static_cast<std::size_t>(cell[1]) * static_cast<std::size_t>(dimensions[0]) +
                               static_cast<std::size_t>(cell[0]);
-    for (const CellIndex* cellIndex : {&staticCells, &dynamicCells}) {
+    for (const CellIndex* cellIndex : {&staticGrid.getCells(), &dynamicGrid.getCells()}) {
         for (std::uint32_t at = cellIndex->first(index); at != CellIndex::none;
              at = cellIndex->node(at).next) {
             const BucketEntry& other = cellIndex->node(at).entry;

@@ -1,9 +1,9 @@
-#include "Application.h"
 #include "Audio/DeviceContext.h"
 #include "Entity.h"
+#include "Graphics/Canvas.h"
 #include "Map.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "System/KeyCode.h"
 #include "Tile.h"
 
@@ -15,13 +15,21 @@ using dun::Util::Vec2f;
 
 namespace {
 
-bool escapePressed() {
+bool keyPressed(std::int16_t key) {
     for (const auto& event : inputEvents) {
-        if (event.type == WindowEvent::Key && event.key == dun::System::KeyCode::Escape && event.flag) {
+        if (event.type == WindowEvent::Key && event.key == key && event.flag) {
             return true;
         }
     }
     return false;
+}
+
+bool escapePressed() {
+    return keyPressed(dun::System::KeyCode::Escape);
+}
+
+bool enterPressed() {
+    return keyPressed(dun::System::KeyCode::Enter);
 }
 
 // The last left click of the frame, in overlay canvas units.
@@ -36,72 +44,7 @@ std::optional<Vec2f> lastLeftClick() {
     return click;
 }
 
-// Edges included.
-bool inside(const dun::Graphics::Sprite& sprite, const Vec2f& point) {
-    return point.x() >= sprite.position.x() && point.x() <= sprite.position.x() + sprite.size.x() &&
-           point.y() >= sprite.position.y() && point.y() <= sprite.position.y() + sprite.size.y();
-}
-
-// The overlay's size: the canvases are drawn at the resolution.
-Vec2f screenSize() {
-    return Vec2f(resolution);
-}
-
-void coverScreen(dun::Graphics::Shape& rectangle) {
-    rectangle.first = {0.0f, 0.0f};
-    rectangle.second = screenSize();
-}
-
-// A sprite takes its texture's size once the texture has arrived.
-void fitTexture(dun::Graphics::Sprite& sprite, TextureManager::TextureAsset* asset) {
-    if (asset == nullptr) {
-        return;
-    }
-    sprite.texture = &asset->getTexture();
-    if (asset->isLoaded()) {
-        sprite.size = Vec2f(asset->getTexture().getSize());
-    }
-}
-
 } // namespace
-
-void Map::requestScreenImages() {
-    if (window == nullptr || loadingTexture != nullptr) {
-        return;
-    }
-    loadingTexture = &textureManager[dataPackage + "images/loading.png"];
-    resumeTexture = &textureManager[dataPackage + "images/resumeGame.png"];
-    backTexture = &textureManager[dataPackage + "images/backToMenu.png"];
-}
-
-void Map::requestBannerFont() {
-    // Rasterising the banner's size takes a good second under a software renderer. The loader thread
-    // does it while the loading screen runs; this is the fallback for a map loaded without a window
-    // context of its own, so that the main thread never stalls mid-load.
-    if (window == nullptr || message.font != nullptr) {
-        return;
-    }
-    message.font = &fontManager[dataPackage + "fonts/lucon.ttf"](40, mipmapTextures).getFont();
-}
-
-void Map::showMessage(const char* text) {
-    message.text = text;
-    messageTimer = 0.0f;
-    messageVisible = true;
-}
-
-void Map::updateBanner(float frameTime) {
-    if (!messageVisible) {
-        return;
-    }
-    requestBannerFont();
-    messageTimer += frameTime;
-    // The width is the one the overlay measured when it last drew the text.
-    message.position = {screenSize().x() * 0.5f - message.width * 0.5f, message.height + 5.0f};
-    if (messageTimer >= 1500.0f) {
-        messageVisible = false;
-    }
-}
 
 void Map::updateMusic() {
     if (soundtrack.empty()) {
@@ -121,20 +64,6 @@ void Map::updateMusic() {
     }
 }
 
-void Map::layOutDeathScreen(float frameTime) {
-    const float fadeTime = settings.deathFadeTime;
-    if (deathTimer < fadeTime) {
-        deathTimer += frameTime;
-    }
-    // A fade time of 0 shows the end of the fade at once.
-    const float share = fadeTime > 0.0f ? std::min(deathTimer / fadeTime, 1.0f) : 1.0f;
-    coverScreen(deathRectangle);
-    deathRectangle.colour = {1.0f, 0.0f, 0.0f, share * 0.5f};
-    gameOverAnimator.update(frameTime);
-    gameOverAnimator.setColour(1.0f, 1.0f, 1.0f, share);
-    gameOverAnimator.setOffset(screenSize().x() * 0.5f, screenSize().y() * 0.5f);
-}
-
 void Map::update(float frameTime) {
     {
         std::lock_guard guard(failureMutex);
@@ -142,12 +71,83 @@ void Map::update(float frameTime) {
             std::rethrow_exception(std::exchange(keptFailure, nullptr));
         }
     }
-    if (playStep(frameTime)) {
+    followKeys();
+    if (playStep(frameTime) && state != Paused) {
+        // A switch under way waits through a pause and goes on after it.
         switchFloor(frameTime);
         if (state != Paused) {
-            updateWorld(frameTime);
+            updateWorldInPieces(frameTime);
         }
     }
+}
+
+void Map::updateWorldInPieces(float frameTime) {
+    // A late frame hands over all the time it missed at once. Walked in one stride, a walker would pass
+    // through a wall or over a key without touching it, so the world goes on in pieces no longer than a
+    // frame. The frame's clicks and presses are heard in the first piece only; held keys and buttons go on
+    // being followed. A piece that ends the play (a death, a floor switch) ends the frame there.
+    playTime += frameTime;
+    std::vector<WindowEvent> heard;
+    const auto giveBack = [&heard] {
+        if (!heard.empty()) {
+            inputEvents.swap(heard);
+        }
+    };
+    const int playing = state;
+    const std::int32_t floorId = currentFloorId;
+    float left = frameTime;
+    bool first = true;
+    try {
+        do {
+            const float piece = left > longestWorldStep ? std::min(longestWorldStep, left * 0.5f) : left;
+            updateWorld(piece);
+            left -= piece;
+            if (first && left > 0.0f) {
+                heard.swap(inputEvents);
+            }
+            first = false;
+        } while (left > 0.0f && state == playing && currentFloorId == floorId &&
+                 (player == nullptr || player->floor == floorId));
+    } catch (...) {
+        giveBack();
+        throw;
+    }
+    giveBack();
+}
+
+bool Map::endAsWon(const String& words) {
+    if ((state != Playing && state != FloorFade) || player == nullptr || player->health <= 0.0f) {
+        return false;
+    }
+    state = Won;
+    screens.showEnding(settings.name, words, playTime, deaths);
+    // The campaign's save says it was played to its end, with the time and deaths of the whole run.
+    storeSave();
+    return true;
+}
+
+void Map::followKeys() {
+    keysFollowed = true;
+    for (const auto& event : inputEvents) {
+        if (event.type == WindowEvent::Key && event.key >= 0 &&
+            static_cast<std::size_t>(event.key) < heldKeys.size()) {
+            heldKeys[static_cast<std::size_t>(event.key)] = event.flag;
+        }
+    }
+}
+
+void Map::enterPlay() {
+    applySettings();
+    // The load's checkpoint holds the player's floor and position: the first frame shows them, with no
+    // fade from whatever floor the last map left the view on.
+    currentFloorId = checkpointFloorId;
+    currentFloor = &getFloor(currentFloorId);
+    currentFloor->rebuildContacts();
+    if (view != nullptr) {
+        view->floor = checkpointFloorId;
+        view->cameraTarget = checkpointCamera;
+    }
+    continueOrStore();
 }
 
 bool Map::playStep(float frameTime) {
@@ -156,10 +156,10 @@ bool Map::playStep(float frameTime) {
         if (loaderThread != nullptr) {
             loaderThread->join();
             loaderThread.reset();
-            applySettings();
+            enterPlay();
         }
         followPlayer();
-        updateBanner(frameTime);
+        screens.updateBanner(frameTime);
         if (escapePressed()) {
             state = Paused;
             return true;
@@ -167,34 +167,45 @@ bool Map::playStep(float frameTime) {
         updateMusic();
         return true;
     case Loading:
-        layOutLoadingScreen();
+        screens.layOutLoading(loadProgress, loadTotal);
         return false;
     case FloorFade:
-        coverScreen(fadeRectangle);
-        fadeRectangle.colour = {0.0f, 0.0f, 0.0f,
-                                settings.floorFadeTime > 0.0f ? fadeTimer / settings.floorFadeTime : 1.0f};
+        if (escapePressed()) {
+            state = Paused;
+            return true;
+        }
+        screens.layOutFade(settings.floorFadeTime > 0.0f ? fadeTimer / settings.floorFadeTime : 1.0f);
         return true;
     case Dying:
-        layOutDeathScreen(frameTime);
+        screens.layOutDeath(frameTime, settings.deathFadeTime);
         if (escapePressed()) {
             restoreCheckpoint();
             return false;
         }
         return true;
+    case Won: {
+        screens.layOutEnding(frameTime);
+        if (screens.endingCanLeave() && (escapePressed() || enterPressed() || lastLeftClick()) &&
+            backToMenu) {
+            backToMenu();
+        }
+        return false;
+    }
     case Paused: {
         if (escapePressed()) {
             state = Playing;
             return true;
         }
         const auto click = lastLeftClick();
-        layOutPauseScreen();
+        screens.layOutPause();
         if (currentFloor != nullptr) {
             currentFloor->silence();
         }
-        if (click && inside(resumeButton, *click)) {
+        const auto choice = click ? screens.pauseChoiceAt(*click) : MapScreens::PauseChoice::NONE;
+        if (choice == MapScreens::PauseChoice::RESUME) {
             state = Playing;
-        } else if (click && inside(backButton, *click) && application != nullptr) {
-            application->backToMenu();
+        } else if (choice == MapScreens::PauseChoice::BACK_TO_MENU && backToMenu) {
+            backToMenu();
         }
         return true;
     }
@@ -205,18 +216,18 @@ bool Map::playStep(float frameTime) {
 }
 
 void Map::followPlayer() {
-    if (player == nullptr || application == nullptr || currentFloorId != application->getCurrentFloor()) {
+    if (player == nullptr || view == nullptr || currentFloorId != view->floor) {
         return;
     }
-    application->setCurrentFloor(player->floor);
-    application->setCameraTarget(player->position);
+    view->floor = player->floor;
+    view->cameraTarget = player->position;
     if (auto* context = dun::Audio::DeviceContext::getProcessContext()) {
         context->setListenerPosition(player->position.x(), player->position.y(), 0.0f);
     }
 }
 
 void Map::switchFloor(float frameTime) {
-    const std::int32_t wanted = application != nullptr ? application->getCurrentFloor() : currentFloorId;
+    const std::int32_t wanted = view != nullptr ? view->floor : currentFloorId;
     if (currentFloor != nullptr && currentFloorId == wanted) {
         return;
     }
@@ -233,9 +244,9 @@ void Map::switchFloor(float frameTime) {
     currentFloor->rebuildContacts();
     fadeTimer = 0.0f;
     state = Playing;
-    fadeRectangle.colour = {0.0f, 0.0f, 0.0f, 0.0f};
-    if (player != nullptr && application != nullptr) {
-        application->setCameraTarget(player->position);
+    screens.clearFade();
+    if (player != nullptr && view != nullptr) {
+        view->cameraTarget = player->position;
     }
 }
 
@@ -253,64 +264,50 @@ void Map::updateWorld(float frameTime) {
     for (IEntity* entity : passiveEntities) {
         entity->update(frameTime);
     }
-    for (IEntity* entity : triggerEntities) {
+    // Every trigger on a floor, however it came there (the loader, a spawner, a drop), once.
+    triggerUpdates.clear();
+    {
+        std::lock_guard guard(floorMutex);
+        for (const auto& [id, floor] : floors) {
+            const auto& triggers = floor->getTriggers().getEntities();
+            triggerUpdates.insert(triggerUpdates.end(), triggers.begin(), triggers.end());
+        }
+    }
+    for (IEntity* entity : triggerUpdates) {
         entity->update(frameTime);
     }
 }
 
-void Map::layOutLoadingScreen() {
-    requestScreenImages();
-    const Vec2f size = screenSize();
-    const float margin = size.x() / 20.0f;
-    const float width = size.x() - 2.0f * margin;
-    barBackground.first = {margin, size.y() - size.x() / 15.0f};
-    barBackground.second = {width, 5.0f};
-    barFill.first = barBackground.first;
-    const std::int32_t total = loadTotal;
-    const float done = total > 0 ? static_cast<float>(loadProgress) / static_cast<float>(total) : 0.0f;
-    barFill.second = {done * width, 5.0f};
-    fitTexture(loadingImage, loadingTexture);
-    loadingImage.position = {(size.x() - loadingImage.size.x()) * 0.5f,
-                             (size.y() - loadingImage.size.y()) * 0.5f};
-}
-
-void Map::layOutPauseScreen() {
-    requestScreenImages();
-    const Vec2f size = screenSize();
-    coverScreen(pauseRectangle);
-    fitTexture(pauseLogo, loadingTexture);
-    pauseLogo.position = {(size.x() - pauseLogo.size.x()) * 0.5f, (size.y() - pauseLogo.size.y()) * 0.5f};
-    fitTexture(resumeButton, resumeTexture);
-    fitTexture(backButton, backTexture);
-    const float half = (resumeButton.size.y() + backButton.size.y()) / 2.0f;
-    resumeButton.position = {(size.x() - resumeButton.size.x()) * 0.5f, (size.y() - (half + 20.0f)) * 0.5f};
-    backButton.position = {(size.x() - backButton.size.x()) * 0.5f, (size.y() + (half + 20.0f)) * 0.5f};
-}
-
 void Map::render() {
-    const std::int32_t now = state;
+    // A load that has finished but not yet been joined by an update still shows the loading screen: the
+    // floor and camera are set by that update.
+    const std::int32_t now =
+        loaderThread != nullptr && state != Nothing ? std::int32_t{Loading} : state.load();
     if (overlayCanvas != nullptr) {
-        if (now == Playing && messageVisible) {
-            overlayCanvas->addText(&message);
-        } else if (now == Loading) {
-            overlayCanvas->addSprite(&loadingImage);
-            overlayCanvas->addRectangle(&barBackground);
-            overlayCanvas->addRectangle(&barFill);
-        } else if (now == FloorFade) {
-            overlayCanvas->addRectangle(&fadeRectangle);
-        } else if (now == Dying && deathTimer > 0.0f) {
-            overlayCanvas->addRectangle(&deathRectangle);
-            overlaySprites.clear();
-            gameOverAnimator.renderFlat(overlaySprites);
-            overlayCanvas->addSprites(overlaySprites);
-        } else if (now == Paused) {
-            overlayCanvas->addRectangle(&pauseRectangle);
-            overlayCanvas->addSprite(&pauseLogo);
-            overlayCanvas->addSprite(&resumeButton);
-            overlayCanvas->addSprite(&backButton);
+        switch (now) {
+        case Playing:
+            screens.render(*overlayCanvas, MapScreens::Shown::PLAY);
+            break;
+        case Loading:
+            screens.render(*overlayCanvas, MapScreens::Shown::LOADING);
+            break;
+        case FloorFade:
+            screens.render(*overlayCanvas, MapScreens::Shown::FADE);
+            break;
+        case Dying:
+            screens.render(*overlayCanvas, MapScreens::Shown::DEATH);
+            break;
+        case Won:
+            screens.render(*overlayCanvas, MapScreens::Shown::ENDING);
+            break;
+        case Paused:
+            screens.render(*overlayCanvas, MapScreens::Shown::PAUSE);
+            break;
+        default:
+            break;
         }
     }
-    const bool worldShown = now == Playing || now == FloorFade || now == Dying || now == Paused;
+    const bool worldShown = now == Playing || now == FloorFade || now == Dying || now == Paused || now == Won;
     if (!worldShown || currentFloor == nullptr) {
         return;
     }

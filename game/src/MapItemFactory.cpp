@@ -2,7 +2,8 @@
 #include "Managers/ConfigManager.h"
 #include "Managers/FontManager.h"
 #include "Map.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "System/Window.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 

@@ -1,6 +1,7 @@
 #include "Load.h"
 #include "Map.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "System/Window.h"
 #include "Utilities/Exception.h"
 #include "utilities/Throw.h"
 
@@ -66,9 +67,9 @@ void Map::waitForLoad() {
     if (loaderThread != nullptr) {
         loaderThread->join();
         loaderThread.reset();
-        // The play step applies them when it is the one to find the load finished.
+        // The play step enters play when it is the one to find the load finished.
         if (state == Playing) {
-            applySettings();
+            enterPlay();
         }
     }
 }
@@ -89,10 +90,10 @@ void Map::loaderRoutine(const String& configAddress) {
         }
 
         if (current) {
-            requestBannerFont();
+            screens.requestBannerFont();
         }
         dun::Media::Config config;
-        loadConfig(configAddress, config);
+        ConfigManager::loadOrThrow(configAddress, config);
         for (const char* section : {"Tiles", "Floors", "Entities", "Items"}) {
             if (config.hasSection(section)) {
                 loadTotal += static_cast<std::int32_t>(config[section].size());

@@ -1,6 +1,8 @@
+#include "Graphics/Canvas.h"
+#include "Managers/AudioManager.h"
 #include "Map.h"
 #include "MapChecksum.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
@@ -100,7 +102,7 @@ void Map::settingsFactory(dun::Media::Config& config) {
     if (read.has("gameOverSkin")) {
         settings.gameOverSkin = read.text("gameOverSkin");
         skins.prepareSkin(settings.overlaySkinConfig, settings.gameOverSkin, getMapTag());
-        gameOverAnimator.setSkin(skins[settings.overlaySkinConfig], settings.gameOverSkin);
+        screens.getGameOverAnimator().setSkin(skins[settings.overlaySkinConfig], settings.gameOverSkin);
     }
     settings.inventoryTextSize = read.integral("inventoryTextSize");
     settings.inventoryIconDimensions = read.pair("inventoryIconDimensions");

@@ -8,6 +8,7 @@
 #include "Utilities/Timer.h"
 #include "utilities/Throw.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,41 +17,6 @@ using dun::System::WindowEvent;
 using dun::Util::BasicString;
 using dun::Util::Vector;
 namespace KeyCode = dun::System::KeyCode;
-
-std::atomic<bool> running = true;
-bool focused = false;
-bool fullscreen = false;
-bool resolutionFollowsWindow = true;
-bool clipCursor = false;
-bool mipmapTextures = true;
-bool developerMode = false;
-std::atomic<std::uint32_t> tick{0};
-bool tickFollowsClock = true;
-bool audioEnabled = true;
-
-Vector<int, 2> resolution;
-Vector<int, 2> windowDimensions;
-float updateRate = 0;
-float updateInterval = 0;
-BasicString<char> mapsPath;
-BasicString<char> mapExtension(".dmap");
-BasicString<char> dataPackage("dunmoor.dp:");
-BasicString<char> developerCode;
-
-std::vector<BasicString<char>> commandLine;
-std::vector<WindowEvent> inputEvents;
-
-std::int16_t keyMoveLeft = KeyCode::A;
-std::int16_t keyMoveRight = KeyCode::D;
-std::int16_t keyMoveUp = KeyCode::W;
-std::int16_t keyMoveDown = KeyCode::S;
-std::int16_t keyInventory = KeyCode::Tab;
-std::int16_t keyCameraReset = KeyCode::Space;
-
-Vector<float, 2> worldScale(1.0F, 1.0F);
-Vector<float, 2> worldScaleInverse(1.0F, 1.0F);
-Vector<float, 2> worldScaleHalf(1.0F, 0.5F);
-Vector<float, 2> worldScaleHalfInverse(1.0F, 1.0F);
 
 std::unique_ptr<dun::System::Window> window;
 std::unique_ptr<dun::Graphics::Renderer> renderer;
@@ -108,6 +74,7 @@ void applySettings(dun::Media::Config& config) {
     storeDefault(config, "windowDimensions", "{ 800, 600 }");
     storeDefault(config, "updateRate", "60");
     storeDefault(config, "mapsPath", "maps");
+    storeDefault(config, "savePath", "");
     storeDefault(config, "developerCode", "qx7");
 
     auto& settings = config[BasicString<char>()];
@@ -126,6 +93,8 @@ void applySettings(dun::Media::Config& config) {
     if (mapsPath.endsWith("/") || mapsPath.endsWith("\\")) {
         mapsPath = mapsPath.substring(0, mapsPath.getLength() - 1);
     }
+    // Kept as written: a trailing separator is harmless when joined, and "/" must not read as "unset".
+    savePath = settings["savePath"];
     developerCode = settings["developerCode"];
 
     worldScale = {1.0F, 1.0F};
@@ -140,6 +109,8 @@ void applySettings(dun::Media::Config& config) {
     keyMoveDown = KeyCode::S;
     keyInventory = KeyCode::Tab;
     keyCameraReset = KeyCode::Space;
+    keyWeaponPrevious = KeyCode::Q;
+    keyWeaponNext = KeyCode::E;
 }
 
 void startEngine() {
@@ -173,11 +144,13 @@ void startEngine() {
 }
 
 void applyCommandLine() {
+    const bool continuing =
+        std::find(commandLine.begin(), commandLine.end(), "--continue") != commandLine.end();
     for (const auto& argument : commandLine) {
         if (argument.startsWith("map")) {
             const auto pieces = dun::Util::split(argument, '=');
             if (pieces.size() == 2) {
-                application->startMap(pieces[1].trim());
+                application->startMap(pieces[1].trim(), continuing);
             }
         } else if (argument.startsWith("dev")) {
             const auto pieces = dun::Util::split(argument, '=');

@@ -223,11 +223,10 @@ void SkinSet::SkinAsset::build(TextureManager& textures, dun::Media::Config& con
             row = i / sheetDimensions[0];
             // In floats: a map's numbers may be anything, and a sum past the int range is only a frame
             // beyond its image, which the image's size check reports once the image has loaded.
-            frame.uvPosition =
-                Vec2f(static_cast<float>(sheetPosition[0]) +
-                          static_cast<float>(column) * static_cast<float>(frameDimensions[0]),
-                      static_cast<float>(sheetPosition[1]) +
-                          static_cast<float>(row) * static_cast<float>(frameDimensions[1]));
+            frame.uvPosition = Vec2f(static_cast<float>(sheetPosition[0]) +
+                                         static_cast<float>(column) * static_cast<float>(frameDimensions[0]),
+                                     static_cast<float>(sheetPosition[1]) +
+                                         static_cast<float>(row) * static_cast<float>(frameDimensions[1]));
         }
 
         bool ownImage = false;

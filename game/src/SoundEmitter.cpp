@@ -1,7 +1,8 @@
 #include "SoundEmitter.h"
 
+#include "Managers/AudioManager.h"
 #include "Media/AudioFactory.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "Utilities/Exception.h"
 #include "utilities/Throw.h"
 

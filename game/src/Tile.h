@@ -29,7 +29,7 @@ public:
     virtual void prepare(MapCell& cell) = 0;
     // Advances the kind's animation; every cell of the kind shows the same frame.
     virtual void update(float frameTime) = 0;
-    // Left open for kinds that need to act on a cell; no kind does yet.
+    // Called once for each cell the floor factory lays out with this kind; a wall adds its floor layer.
     virtual void hook(MapCell& cell);
     // The kind's TileType.
     virtual int getType() const = 0;

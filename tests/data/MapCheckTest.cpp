@@ -1,6 +1,6 @@
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <algorithm>
@@ -17,7 +17,6 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using test::GameProcess;
-using test::Rgb;
 using test::Screenshot;
 
 namespace {
@@ -58,12 +57,6 @@ ToolAnswer askPackTool(const std::string& action, const fs::path& package) {
     return answer;
 }
 
-// The world is drawn: no loading bar, and a good part of the middle of the window is lit.
-bool showsWorld(const Screenshot& shot) {
-    const bool bar = shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
-    return !bar && shot.share(200, 150, 400, 300, [](const Rgb& p) { return p.r + p.g + p.b > 150; }) > 0.05;
-}
-
 class MapCheck : public ::testing::TestWithParam<std::string> {};
 
 } // namespace
@@ -89,15 +82,14 @@ TEST_P(MapCheck, IsPackedVerifiedValidatedAndPlaysInTheGame) {
 
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
-    test::TempDir dir;
-    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
-    fs::copy_file(fs::path(DUN_RUNTIME_DIR) / "dunmoor.dp", dir.path() / "dunmoor.dp");
-    fs::create_directories(dir.path() / "maps");
-    fs::copy_file(package, dir.path() / "maps" / package.filename());
-    GameProcess game(dir, {"map=maps/" + package.filename().string()}, display.name());
+    const test::GameFolder dir;
+    GameProcess game(dir, {"map=" + dir.addMap(GetParam())}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     Screenshot shot;
-    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot, 60s)) << game.standardError();
+    // The world is drawn, with a good part of the middle of the window lit.
+    ASSERT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return s.showsWorld(0.05); }, shot, 60s))
+        << game.standardError();
     // A few seconds of play, a step of it walking.
     ASSERT_TRUE(game.holdKey("d", true));
     std::this_thread::sleep_for(1s);

@@ -75,6 +75,16 @@ void writeSounds(const fs::path& dir) {
               toBytes(dun::Tools::encodeMp3(dun::Tools::synthesiseSilence(0.05, 8000), 8000, 1, 32)));
 }
 
+// A whole save and the same save cut off halfway. The map name and checksum are the ones FuzzSave.cpp reads
+// for, so the whole one reaches past every check.
+void writeSaves(const fs::path& dir) {
+    const std::string save = "[Save]\nversion = 1\nmap = Fuzz\nchecksum = 9e107d9d372bb6826bd81d3542a419d6\n"
+                             "[Player]\nhealth = 7\nposition = { 3.5, 4 }\nfloor = 0\n"
+                             "[Inventory]\nitem0 = Sword\n[End]\n";
+    writeFile(dir / "whole.save", save);
+    writeFile(dir / "cut-short.save", save.substr(0, save.size() / 2));
+}
+
 // The files of a packed map's root folder, by name.
 std::vector<std::pair<std::string, std::string>> rootFiles(const fs::path& package) {
     std::vector<std::pair<std::string, std::string>> files;
@@ -166,6 +176,7 @@ int main(int argc, char** argv) {
     writePackages(root / "zip");
     writeImages(root / "image");
     writeSounds(root / "mp3");
+    writeSaves(root / "save");
     writeMapSeeds(argv[2], root);
     return 0;
 }

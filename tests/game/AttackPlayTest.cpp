@@ -1,6 +1,9 @@
+#include "DrawQueue.h"
 #include "Entities/AttackEntity.h"
+#include "Entities/EnemyEntity.h"
 #include "MapFloor.h"
 #include "game/FightArena.h"
+#include "support/SkinFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -40,7 +43,7 @@ AttackEntity& use(test::FightArena& arena, WeaponItem& weapon, float direction) 
 float damageTaken(const Probe& probe, float amount) {
     float total = 0.0f;
     for (const EntityEvent& event : probe.events) {
-        if (event.type == 5 && event.amount == amount) {
+        if (event.type == EntityEvent::HIT && event.amount == amount) {
             total += event.amount;
         }
     }
@@ -161,6 +164,85 @@ TEST(AttackPlayTest, AMeleeConeHitsWhatStandsInItOncePerUpdateAndTurnsWithItsUse
     EXPECT_EQ(swordsman.count(5), 0);
     arena.run(10);
     EXPECT_FALSE(onFloor(arena, &swing));
+}
+
+// A foe wedged behind a pillar's corner sees past it by its own costs, but its swing must not reach
+// through: only a victim with nothing solid between is struck.
+TEST(AttackPlayTest, AMeleeSwingDoesNotReachThroughAPillar) {
+    test::FightArena arena;
+    // The pillar is a solid tile of no passage: it stops bodies, though walkers' costs let sight by.
+    arena.build({"......", "......", "..#...", "......", "......"});
+    WeaponItem& claws = arena.weapon(AttackEntity::MELEE, 1);
+    arena.templates.back()->attackingTime = 200.0f;
+    user(arena, claws, {1.75f, 2.5f}, 90.0f);
+    Probe& hidden = victim(arena, {3.25f, 2.5f});
+    Probe& open = victim(arena, {1.75f, 1.25f});
+    AttackEntity& swing = use(arena, claws, 90.0f);
+    arena.run(2);
+    EXPECT_EQ(hidden.count(5, &swing), 0) << "behind the pillar";
+    // What it sees with nothing between, it strikes.
+    EntityEvent seen;
+    seen.type = EntityEvent::SEEN;
+    seen.source = &open;
+    swing.event(seen);
+    EXPECT_EQ(open.count(5, &swing), 1);
+}
+
+// A swing is seen to the end of its sweep (three frames at 12 a second, 250 ms), however short its
+// attacking time, but strikes only in the updates that time gives it: with none, the first.
+TEST(AttackPlayTest, ASwingIsSeenToTheEndOfItsSweepAndStrikesOnlyInItsAttackingTime) {
+    test::SkinFixture skins;
+    skins.strip("swing", 3, 12, false);
+    test::FightArena arena;
+    arena.open(8, 8);
+    WeaponItem& sword = arena.weapon(AttackEntity::MELEE, 1);
+    AttackEntity& prototype = *arena.templates.back();
+    prototype.attackingTime = 0.0f;
+    prototype.directions = 4;
+    prototype.attacking.count = 4;
+    for (std::size_t sector = 0; sector < 4; ++sector) {
+        prototype.attacking.animators[sector].setSkin(skins.set, "swing");
+    }
+    user(arena, sword, {3.5f, 3.5f}, 90.0f);
+    Probe& ahead = victim(arena, {4.5f, 3.5f});
+    AttackEntity& swing = use(arena, sword, 90.0f);
+    EXPECT_EQ(swing.attacking.sector, 1)
+        << "drawn on the side it was aimed at from its first frame, before any update";
+    arena.run(2);
+    EXPECT_EQ(ahead.count(5, &swing), 1);
+    arena.run(10);
+    EXPECT_TRUE(onFloor(arena, &swing)) << "still sweeping after 240 ms";
+    EXPECT_EQ(ahead.count(5, &swing), 1) << "but striking no more";
+    arena.run(2);
+    EXPECT_FALSE(onFloor(arena, &swing));
+}
+
+// A struck foe flashes red for a moment, then shows as before.
+TEST(AttackPlayTest, AStruckFoeFlashesRedForAMoment) {
+    test::SkinFixture skins;
+    skins.strip("ghoul", 1, 1, true);
+    test::FightArena arena;
+    arena.open(8, 8);
+    EnemyEntity& ghoul = arena.enemy({3.5f, 3.5f}, nullptr);
+    ghoul.idle.count = 1;
+    ghoul.idle.animators[0].setSkin(skins.set, "ghoul");
+    const auto shownColour = [&] {
+        DrawQueue queue;
+        ghoul.render(queue);
+        return queue.getEntries().empty() ? dun::Util::Vec4f(0.0f, 0.0f, 0.0f, 0.0f)
+                                          : queue.getEntries().front().sprite->colour;
+    };
+    const dun::Util::Vec4f plain = shownColour();
+    ASSERT_EQ(plain, dun::Util::Vec4f(1.0f, 1.0f, 1.0f, 1.0f));
+    EntityEvent blow;
+    blow.type = EntityEvent::HIT;
+    blow.amount = 5.0f;
+    ghoul.event(blow);
+    const dun::Util::Vec4f struck = shownColour();
+    EXPECT_EQ(struck[0], 1.0f);
+    EXPECT_LT(struck[1], 0.5f);
+    arena.run(10);
+    EXPECT_EQ(shownColour(), plain) << "200 ms later";
 }
 
 TEST(AttackPlayTest, AnAreaHitsEveryoneInsideEachUpdateItAttacksAfterItsDelay) {

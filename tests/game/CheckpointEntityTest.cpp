@@ -20,11 +20,13 @@ TEST(CheckpointEntity, ReadsItsDelayAndCopiesWithoutItsWait) {
     auto& shrine = crypt.init<CheckpointEntity>("Shrine");
     EXPECT_EQ(shrine.checkpointDelay, 750.0f);
     EXPECT_FALSE(shrine.oneUse);
+    EXPECT_FALSE(shrine.restoresHealth);
     EXPECT_TRUE(shrine.enabled);
     EXPECT_FALSE(shrine.saved || shrine.colliding);
     EXPECT_TRUE(shrine.idleSound.isEmpty() && shrine.collideSound.isEmpty() && shrine.savedSound.isEmpty());
 
     shrine.oneUse = true;
+    shrine.restoresHealth = true;
     shrine.enabled = false;
     shrine.saved = shrine.colliding = true;
     shrine.timer = 300.0f;
@@ -32,6 +34,7 @@ TEST(CheckpointEntity, ReadsItsDelayAndCopiesWithoutItsWait) {
     copyEntity(copy, shrine);
     EXPECT_EQ(copy.checkpointDelay, 750.0f);
     EXPECT_TRUE(copy.oneUse);
+    EXPECT_TRUE(copy.restoresHealth);
     EXPECT_FALSE(copy.enabled) << "a spent one-use checkpoint stays spent";
     EXPECT_FALSE(copy.saved || copy.colliding);
     EXPECT_EQ(copy.timer, 0.0f);
@@ -52,6 +55,11 @@ TEST(CheckpointEntity, Messages) {
         test::KindMap crypt("Shrine = 1\n", test::replaceLine(checkpointSection, c.from, c.to));
         EXPECT_EQ(crypt.initError("Shrine", config), c.message) << c.to;
     }
+    test::KindMap crypt("Shrine = 1\n", checkpointSection + "restoresHealth = yes\n");
+    EXPECT_EQ(crypt.initError("Shrine", "src/Entity"),
+              "A checkpoint's restoresHealth must be 0 or 1! [restoresHealth=yes][map=Crypt][entity=Shrine]");
+    test::KindMap healing("Shrine = 1\n", checkpointSection + "restoresHealth = 1\n");
+    EXPECT_TRUE(healing.init<CheckpointEntity>("Shrine").restoresHealth);
 }
 
 namespace {
@@ -80,7 +88,7 @@ struct CheckpointScene {
     void stand(IEntity* visitor, float dt) {
         if (visitor != nullptr) {
             EntityEvent touch;
-            touch.type = 1;
+            touch.type = EntityEvent::TOUCHED;
             touch.source = visitor;
             shrine->event(touch);
         }
@@ -141,10 +149,10 @@ TEST(CheckpointEntity, AOneUseCheckpointSavesOnceAndATriggerCanSaveForThePlayer)
     EXPECT_EQ(scene.marker->position, dun::Util::Vec2f(0.5f, 0.5f));
 
     EntityEvent enable;
-    enable.type = 6;
+    enable.type = EntityEvent::ENABLED;
     scene.shrine->event(enable);
     EntityEvent fired;
-    fired.type = 4;
+    fired.type = EntityEvent::TRIGGERED;
     scene.shrine->event(fired);
     scene.marker->position = {3.0f, 2.0f};
     scene.shrine->update(300.0f);

@@ -142,7 +142,7 @@ struct ChestScene {
         chest->locked = true;
         chest->state = chest->nextState = ChestEntity::LOCKED;
     }
-    void from(IEntity* source, std::int32_t type, std::int32_t itemID = 0) {
+    void from(IEntity* source, EntityEvent::Type type, std::int32_t itemID = 0) {
         EntityEvent event;
         event.type = type;
         event.source = source;
@@ -202,16 +202,16 @@ TEST(ChestEntity, OnlyThePlayerOpensItAndTheLockedOneOnlyWithItsKey) {
             scene.lock();
         }
         IEntity* visitor = c.playerTouches ? scene.player : scene.enemy;
-        scene.from(visitor, 1);
+        scene.from(visitor, EntityEvent::TOUCHED);
         if (c.locked) {
-            scene.from(c.playerGives ? scene.player : scene.enemy, 10, c.given);
+            scene.from(c.playerGives ? scene.player : scene.enemy, EntityEvent::ITEM_GIVEN, c.given);
             if (!c.playerGives) {
-                scene.from(scene.enemy, 10, c.given);
+                scene.from(scene.enemy, EntityEvent::ITEM_GIVEN, c.given);
             }
         }
         for (int i = 0; i < 12; ++i) {
             scene.chest->update(20.0f);
-            scene.from(visitor, 2);
+            scene.from(visitor, EntityEvent::SEEN);
         }
         EXPECT_EQ(scene.chest->state, c.expected);
         EXPECT_EQ(scene.player->count(9, scene.chest) > 0, c.asked);
@@ -221,11 +221,11 @@ TEST(ChestEntity, OnlyThePlayerOpensItAndTheLockedOneOnlyWithItsKey) {
 
 TEST(ChestEntity, GivesItsItemsAndDropsItsTemplatesOnce) {
     ChestScene scene;
-    scene.from(scene.player, 1);
+    scene.from(scene.player, EntityEvent::TOUCHED);
     scene.openUp();
     EXPECT_EQ(scene.player->count(10), 0) << "nothing is given before the player meets the opened chest";
 
-    scene.from(scene.player, 1);
+    scene.from(scene.player, EntityEvent::TOUCHED);
     ASSERT_EQ(scene.player->count(10, scene.chest), 2);
     EXPECT_EQ(scene.player->events[0].item, scene.coin.get()) << "the direct items go in order";
     EXPECT_EQ(scene.player->events[1].item, scene.key.get());
@@ -241,13 +241,13 @@ TEST(ChestEntity, GivesItsItemsAndDropsItsTemplatesOnce) {
     }
 
     // Seen again, closed and opened again: nothing more.
-    scene.from(scene.player, 2);
+    scene.from(scene.player, EntityEvent::SEEN);
     for (int i = 0; i < 10; ++i) {
         scene.chest->update(20.0f);
     }
-    scene.from(scene.player, 1);
+    scene.from(scene.player, EntityEvent::TOUCHED);
     scene.openUp();
-    scene.from(scene.player, 1);
+    scene.from(scene.player, EntityEvent::TOUCHED);
     EXPECT_EQ(scene.player->count(10), 2);
     EXPECT_EQ(scene.vases(), 2u);
 }

@@ -1,5 +1,6 @@
 #include "Entities/DoorEntity.h"
 
+#include "Entities/PlayerEntity.h"
 #include "Item.h"
 #include "KindMap.h"
 #include "support/FloorFixture.h"
@@ -259,18 +260,18 @@ TEST(DoorEntity, StateMachineWithAndWithoutTheKey) {
                 break;
             case 't':
             case 's':
-                event.type = step.action == 't' ? 1 : 2;
+                event.type = step.action == 't' ? EntityEvent::TOUCHED : EntityEvent::SEEN;
                 door.event(event);
                 break;
             case 'k':
             case 'w':
-                event.type = 10;
+                event.type = EntityEvent::ITEM_GIVEN;
                 event.item = key.get();
                 event.itemID = step.action == 'k' ? 5 : 6;
                 door.event(event);
                 break;
             default:
-                event.type = 4;
+                event.type = EntityEvent::TRIGGERED;
                 door.event(event);
                 break;
             }
@@ -300,6 +301,17 @@ TEST(DoorEntity, ALockedDoorBlocksPathsTillItIsUnlocked) {
     std::vector<dun::Util::Vec2i> route;
     fixture.floor->findPath(route, &walker, {0, 1}, {4, 1});
     EXPECT_TRUE(route.empty()) << "locked and shut, the door is a wall to the search";
+
+    // Its key's holder is let through: the door unlocks as it comes near, so a route clicked beyond it
+    // must not end before it.
+    key->id = 7;
+    auto& holder = static_cast<PlayerEntity&>(fixture.entity(IEntity::PLAYER, {0.5f, 0.5f}, {0.5f, 0.5f}));
+    holder.inventoryStore.addItem(key.get());
+    fixture.floor->update(0.0f);
+    fixture.floor->findPath(route, &holder, {0, 1}, {4, 1});
+    EXPECT_FALSE(route.empty()) << "the key's holder plans through the locked door";
+    fixture.floor->findPath(route, &walker, {0, 1}, {4, 1});
+    EXPECT_TRUE(route.empty()) << "for the others it stays a wall";
 
     door.locked = false;
     door.state = door.nextState = DoorEntity::CLOSED;

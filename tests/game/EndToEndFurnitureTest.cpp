@@ -1,10 +1,9 @@
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
@@ -16,28 +15,12 @@ using test::Screenshot;
 
 namespace {
 
-// The band above the text box at the top of an 800 × 600 window where only the banner's tall letters
-// reach: the text box starts lower, the world never comes this high around the Cellar's stairs.
-constexpr int bannerX = 200, bannerY = 5, bannerW = 400, bannerH = 23;
 // Around the middle, where the camera keeps the wanderer; the landing's flag stands beside it.
 constexpr int centreX = 360, centreY = 230, centreW = 80, centreH = 80;
-
-bool white(const Rgb& p) {
-    return p.r > 200 && p.g > 200 && p.b > 200;
-}
 
 // The flag's pennant while someone stands on the checkpoint (the resting one is heather).
 bool amber(const Rgb& p) {
     return p.r > 180 && p.g > 110 && p.g < 200 && p.b < 110;
-}
-
-bool showsBanner(const Screenshot& shot) {
-    return shot.share(bannerX, bannerY, bannerW, bannerH, white) > 0.08;
-}
-
-bool showsWorld(const Screenshot& shot) {
-    const bool bar = shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
-    return !bar && shot.share(200, 150, 400, 300, [](const Rgb& p) { return p.r + p.g + p.b > 150; }) > 0.1;
 }
 
 } // namespace
@@ -50,39 +33,41 @@ bool showsWorld(const Screenshot& shot) {
 TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
-    test::TempDir dir;
-    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
-                               dir.path() / "dunmoor.dp");
-    std::filesystem::create_directories(dir.path() / "maps");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap",
-                               dir.path() / "maps" / "Cellar.dmap");
+    const test::GameFolder dir;
+    // The vault's ghoul may find the wanderer waiting on the landing when the machine is slow; this walk is
+    // about the key, the door, the stairs and the save, not the fight, so the wanderer of this copy cannot
+    // die.
+    const std::string map = dir.editMap("Cellar", {{"health = 100", "health = 100000"}});
+    ASSERT_FALSE(HasFailure()) << "the wanderer's health";
 
-    GameProcess game(dir, {"map=maps/Cellar.dmap"}, display.name());
+    GameProcess game(dir, {"map=" + map}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     Screenshot shot = Screenshot::ofWindow(game);
     // The load's own save shows the banner as play begins; the walk starts once it has gone, so that the
     // banner seen next can only be the landing's. On a busy machine the first shot of the world may come
     // after the start's banner has already gone: the world is shown only once the load (and its save) is
     // done, so whichever it is, the banner showing from then on can only be the start's or none.
-    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot, 30s)) << game.standardError();
     ASSERT_TRUE(Screenshot::waitFor(
-        game, [](const Screenshot& s) { return showsWorld(s) && !showsBanner(s); }, shot, 10s));
+        game, [](const Screenshot& s) { return s.showsWorld(); }, shot, 30s))
+        << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return s.showsWorld() && !s.showsBanner(); }, shot, 10s));
     EXPECT_EQ(shot.share(centreX, centreY, centreW, centreH, amber), 0.0) << "no raised flag in the cellar";
 
     // The screen's up-right is the map's +x.
     ASSERT_TRUE(game.holdKey("w", true));
     ASSERT_TRUE(game.holdKey("d", true));
     // Generous: under a sanitizer on a busy machine the game falls behind and the walk takes longer.
-    const bool saved = Screenshot::waitFor(game, showsBanner, shot, 60s);
+    const bool saved = Screenshot::waitFor(game, &Screenshot::showsBanner, shot, 60s);
     ASSERT_TRUE(game.holdKey("d", false));
     ASSERT_TRUE(game.holdKey("w", false));
     ASSERT_TRUE(saved) << "without the key the door stays shut and the stairs out of reach; "
                        << game.standardError();
     // The save may come while the floor still fades in; the flag shows its colour once the fade is over.
+    // The keys, held until the banner, press the wanderer against the landing's wall, still on the flag.
     EXPECT_TRUE(Screenshot::waitFor(
         game, [](const Screenshot& s) { return s.share(centreX, centreY, centreW, centreH, amber) > 0.005; },
-        shot, 10s))
+        shot, 30s))
         << "the wanderer stands on the landing's checkpoint, its flag raised";
 
     ASSERT_TRUE(game.isRunning()) << game.standardError();

@@ -1,14 +1,13 @@
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/MapFixture.h"
 #include "support/Screenshot.h"
 #include "support/SkinFixture.h"
-#include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 #include "support/ZipWriter.h"
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
@@ -19,21 +18,13 @@ using test::GameProcess;
 
 namespace {
 
-// A folder the game runs in: its settings, its data package beside it as the program expects.
-void prepareFolder(const test::TempDir& dir) {
-    dir.write("config.txt", "windowDimensions = { 320, 240 }\nupdateRate = 60\n");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
-                               dir.path() / "dunmoor.dp");
-}
+// A small window at sixty updates a second, for runs that look at no pixels.
+constexpr const char* smallWindow = "windowDimensions = { 320, 240 }\nupdateRate = 60\n";
 
 } // namespace
 
 TEST(EndToEndMap, ThePackedCellarLoadsAndPlaysUntilAskedToStop) {
-    test::TempDir dir;
-    prepareFolder(dir);
-    std::filesystem::create_directories(dir.path() / "maps");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap",
-                               dir.path() / "maps" / "Cellar.dmap");
+    const test::GameFolder dir({"Cellar"}, smallWindow);
     GameProcess game(dir, {"map=maps/Cellar.dmap"});
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     // Long enough to load and play a good number of frames.
@@ -45,8 +36,7 @@ TEST(EndToEndMap, ThePackedCellarLoadsAndPlaysUntilAskedToStop) {
 }
 
 TEST(EndToEndMap, AFolderMapLoadsAndPlaysToo) {
-    test::TempDir dir;
-    prepareFolder(dir);
+    const test::GameFolder dir({}, smallWindow);
     const test::MapFolder folder;
     GameProcess game(dir, {"map=" + folder.address()});
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
@@ -58,13 +48,11 @@ TEST(EndToEndMap, AFolderMapLoadsAndPlaysToo) {
 }
 
 TEST(EndToEndMap, AMapWithAWrongChecksumEndsWithTheChecksumMessage) {
-    test::TempDir dir;
-    prepareFolder(dir);
-    std::filesystem::create_directories(dir.path() / "maps");
+    const test::GameFolder dir({}, smallWindow);
     // A map maker's late edit after packing: the stored checksum no longer fits.
     const std::string text =
         test::replaceLine(test::withChecksum(test::plainMapText), "cameraScale = 1.5", "cameraScale = 2");
-    test::writeZip(dir.path() / "maps" / "Edited.dmap", test::plainMapPackage(text, "0 1\n1 0\n"));
+    test::writeZip(dir.mapFile("Edited.dmap"), test::plainMapPackage(text, "0 1\n1 0\n"));
     GameProcess game(dir, {"map=maps/Edited.dmap"});
     EXPECT_EQ(game.waitForExit(30s), 1) << game.standardError();
     EXPECT_EQ(game.standardError().rfind(
@@ -118,10 +106,7 @@ TEST(EndToEndMap, WalkingLiftsTheFogAroundThePlayer) {
 
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
-    test::TempDir dir;
-    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
-                               dir.path() / "dunmoor.dp");
+    const test::GameFolder dir;
     GameProcess game(dir, {"map=" + folder.address()}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     test::Screenshot shot;

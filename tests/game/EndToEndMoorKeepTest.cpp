@@ -1,22 +1,20 @@
-#include "Media/Zip.h"
 #include "System/KeyCode.h"
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
-#include "support/MapFixture.h"
 #include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <signal.h>
 #include <string>
 #include <thread>
 #include <vector>
-#include <zip.h>
 
 using namespace std::chrono_literals;
 using test::GameProcess;
@@ -28,21 +26,13 @@ namespace {
 // The campaign list draws the first campaign's icon at (100, 100), 200 × 200; Moor Keep's moon is a pale
 // crescent in the icon's upper right, under which the keep's towers stand.
 constexpr int moonX = 230, moonY = 125, moonW = 40, moonH = 40;
-// The band above the text box at the top of the window where only the checkpoint banner's letters reach.
-constexpr int bannerX = 200, bannerY = 5, bannerW = 400, bannerH = 23;
 // Around the middle, where the camera keeps the wanderer: the keep's landing flag stands there with it.
 constexpr int centreX = 370, centreY = 220, centreW = 60, centreH = 80;
-// The world around the wanderer.
-constexpr int worldX = 200, worldY = 150, worldW = 400, worldH = 300;
 // The second row of the inventory list (held open with Tab): the first thing picked up, under the sword.
 constexpr int secondRowX = 18, secondRowY = 116, secondRowW = 48, secondRowH = 48;
 
 bool bone(const Rgb& p) {
     return p.r > 200 && p.g > 190 && p.b > 150 && p.r > p.b + 15;
-}
-
-bool white(const Rgb& p) {
-    return p.r > 200 && p.g > 200 && p.b > 200;
 }
 
 // The gate key's icon and the raised pennant of a checkpoint.
@@ -68,32 +58,18 @@ bool showsMoorKeepInTheList(const Screenshot& shot) {
     return shot.share(moonX, moonY, moonW, moonH, bone) > 0.05;
 }
 
-// Playing: no loading bar, the world drawn in the middle with every texture in place (a sprite whose
-// texture is still loading is a plain white box).
-bool showsWorld(const Screenshot& shot) {
-    const bool bar = shot.share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
-    const bool loading = shot.share(worldX, worldY, worldW, worldH, [](const Rgb& p) {
-        return p.r == 255 && p.g == 255 && p.b == 255;
-    }) > 0.005;
-    return !bar && !loading && shot.share(worldX, worldY, worldW, worldH, [](const Rgb& p) {
-        return p.r + p.g + p.b > 150;
-    }) > 0.1;
-}
-
-bool showsBanner(const Screenshot& shot) {
-    return shot.share(bannerX, bannerY, bannerW, bannerH, white) > 0.08;
-}
-
 bool showsRaisedFlag(const Screenshot& shot) {
     return shot.share(centreX, centreY, centreW, centreH, amber) > 0.005;
 }
 
 bool showsFade(const Screenshot& shot) {
-    return shot.share(worldX, worldY, worldW, worldH, dark) > 0.97;
+    return shot.share(Screenshot::worldX, Screenshot::worldY, Screenshot::worldW, Screenshot::worldH, dark) >
+           0.97;
 }
 
 bool showsDeath(const Screenshot& shot) {
-    return shot.share(worldX, worldY, worldW, worldH, reddened) > 0.8;
+    return shot.share(Screenshot::worldX, Screenshot::worldY, Screenshot::worldW, Screenshot::worldH,
+                      reddened) > 0.8;
 }
 
 // The inventory list is up (its dark panel over the left of the screen) and its second row holds the key.
@@ -125,13 +101,7 @@ bool watchFor(const GameProcess& game, const std::function<bool(const Screenshot
 TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAndTheCheckpoint) {
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
-    test::TempDir dir;
-    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
-                               dir.path() / "dunmoor.dp");
-    std::filesystem::create_directories(dir.path() / "maps");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "MoorKeep.dmap",
-                               dir.path() / "maps" / "MoorKeep.dmap");
+    const test::GameFolder dir({"MoorKeep"});
 
     GameProcess game(dir, {}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
@@ -149,11 +119,13 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
     ASSERT_TRUE(listed) << game.standardError();
 
     ASSERT_TRUE(game.click(200, 200));
-    ASSERT_TRUE(Screenshot::waitFor(game, showsWorld, shot, 60s)) << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(
+        game, [](const Screenshot& s) { return s.showsWorld(); }, shot, 60s))
+        << game.standardError();
     // The load's own save shows the banner as play begins; the walk starts once it has gone, so that the
     // banner seen later can only be the landing's.
     ASSERT_TRUE(Screenshot::waitFor(
-        game, [](const Screenshot& s) { return showsWorld(s) && !showsBanner(s); }, shot, 20s));
+        game, [](const Screenshot& s) { return s.showsWorld() && !s.showsBanner(); }, shot, 20s));
     EXPECT_FALSE(showsRaisedFlag(shot)) << "no checkpoint flag in the courtyard";
 
     // The screen's up-right is the map's +x. Now and then the inventory is held open (which stops the
@@ -171,12 +143,13 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
     ASSERT_TRUE(keyTaken) << "the gate key lies on the path; " << game.standardError();
 
     // The gate opens only to the key's holder, and the stairs lie beyond it: the floor fades out.
+    // The keys are let go in the fade: held, they would walk the wanderer on past the landing's flag.
     const bool faded = watchFor(game, showsFade, shot, 60s);
-    ASSERT_TRUE(faded) << "without the key the gate stays shut and the stairs out of reach; "
-                       << game.standardError();
-    const bool saved = Screenshot::waitFor(game, showsBanner, shot, 30s);
     ASSERT_TRUE(game.holdKey("d", false));
     ASSERT_TRUE(game.holdKey("w", false));
+    ASSERT_TRUE(faded) << "without the key the gate stays shut and the stairs out of reach; "
+                       << game.standardError();
+    const bool saved = Screenshot::waitFor(game, &Screenshot::showsBanner, shot, 30s);
     ASSERT_TRUE(saved) << "the landing in the keep saves; " << game.standardError();
     EXPECT_TRUE(Screenshot::waitFor(game, showsRaisedFlag, shot, 10s))
         << "the wanderer stands on the landing's checkpoint, its flag raised";
@@ -192,8 +165,8 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
     // Escape raises the wanderer at the last checkpoint: the keep's landing, where its flag is raised.
     ASSERT_TRUE(game.pressKey("Escape"));
     EXPECT_TRUE(Screenshot::waitFor(
-        game, [](const Screenshot& s) { return showsWorld(s) && !showsDeath(s) && showsRaisedFlag(s); }, shot,
-        30s))
+        game, [](const Screenshot& s) { return s.showsWorld() && !showsDeath(s) && showsRaisedFlag(s); },
+        shot, 30s))
         << game.standardError();
 
     ASSERT_TRUE(game.isRunning()) << game.standardError();
@@ -286,21 +259,6 @@ std::string recordingOf(const Leg* legs, std::size_t count) {
     return "dunmoor-recording 1\nseed 7\n" + steps + events + "end " + std::to_string(update) + "\n";
 }
 
-// Puts a new Map.txt into a copy of a package.
-bool replaceMapText(const std::filesystem::path& package, const std::string& text) {
-    int error = 0;
-    zip_t* zip = zip_open(package.c_str(), 0, &error);
-    if (zip == nullptr) {
-        return false;
-    }
-    zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
-    const bool added = source != nullptr && zip_file_add(zip, "Map.txt", source, ZIP_FL_OVERWRITE) >= 0;
-    if (!added && source != nullptr) {
-        zip_source_free(source);
-    }
-    return zip_close(zip) == 0 && added;
-}
-
 } // namespace
 
 // The campaign can be played to its end: the recorded way through it takes the gate key, the brass key
@@ -309,26 +267,16 @@ bool replaceMapText(const std::filesystem::path& package, const std::string& tex
 // wanderer of this copy cannot die (its health is raised), so the way is checked, not the fights; the
 // game plays the updates as fast as it can in a small window without sound.
 TEST(EndToEndMoorKeep, TheRecordedWayThroughEndsInTheHeartOfTheKeep) {
-    test::TempDir dir;
-    dir.write("config.txt",
-              "updateRate = 1000\nwindowDimensions = { 200, 150 }\nresolution = { 200, 150 }\n");
-    std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "dunmoor.dp",
-                               dir.path() / "dunmoor.dp");
-    std::filesystem::create_directories(dir.path() / "maps");
-    const std::filesystem::path shipped = std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "MoorKeep.dmap";
-    const std::filesystem::path package = dir.path() / "maps" / "MoorKeep.dmap";
-    std::filesystem::copy_file(shipped, package);
-    const auto bytes = dun::Media::Zip::fileFromFileZip(shipped.string().c_str(), "Map.txt");
-    const std::string text(bytes.begin(), bytes.end());
-    ASSERT_NE(text.find("\nhealth = 100\n"), std::string::npos) << "the wanderer's health";
-    ASSERT_TRUE(replaceMapText(
-        package, test::withChecksum(test::replaceLine(text, "health = 100", "health = 100000"))));
+    const test::GameFolder dir(
+        {},
+        "updateRate = 1000\nwindowDimensions = { 200, 150 }\nresolution = { 200, 150 }\nsavePath = saves\n");
+    const std::string map = dir.editMap("MoorKeep", {{"health = 100", "health = 100000"}});
+    ASSERT_FALSE(HasFailure()) << "the wanderer's health";
     dir.write("way.txt", recordingOf(wayThrough, std::size(wayThrough)));
 
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
-    GameProcess game(dir, {"map=maps/MoorKeep.dmap", "replay=way.txt", "--state-on-exit", "--no-audio"},
-                     display.name());
+    GameProcess game(dir, {"map=" + map, "replay=way.txt", "--state-on-exit", "--no-audio"}, display.name());
     ASSERT_EQ(game.waitForExit(180s), 0) << game.standardError();
     EXPECT_EQ(game.standardError(), "");
     const std::string output = game.standardOutput();
@@ -341,4 +289,64 @@ TEST(EndToEndMoorKeep, TheRecordedWayThroughEndsInTheHeartOfTheKeep) {
     // The last room: cells 12 to 14 across, 1 to 4 down, behind the crypt door in row 5.
     EXPECT_TRUE(x > 12 && x < 15 && y > 1 && y < 5) << output;
     EXPECT_NE(output.find("Crypt key"), std::string::npos) << output;
+    EXPECT_NE(output.find("[ended=won]"), std::string::npos)
+        << "the heart's note ends the campaign; " << output;
+
+    // The save says the campaign was played to its end; there is nothing to continue, so it starts anew.
+    std::ifstream saved(dir.path() / "saves" / "MoorKeep.save");
+    const std::string save((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(save.find("\n[Completed]\n"), std::string::npos) << save.substr(0, 300);
+    dir.write("idle.txt", "dunmoor-recording 1\nseed 7\nend 30\n");
+    GameProcess again(dir, {"map=" + map, "replay=idle.txt", "--state-on-exit", "--no-audio", "--continue"},
+                      display.name());
+    ASSERT_EQ(again.waitForExit(60s), 0) << again.standardError();
+    EXPECT_NE(again.standardOutput().find("State [map=Moor Keep][floor=0]"), std::string::npos)
+        << again.standardOutput();
+}
+
+// A player who walks half the way, into the keep's east wing past its checkpoints, and closes the game,
+// continues the next time from the last checkpoint saved: on its floor, where the wanderer stood.
+TEST(EndToEndMoorKeep, HalfTheWayWalkedAndClosedContinuesFromTheLastCheckpoint) {
+    const test::GameFolder dir(
+        {},
+        "updateRate = 1000\nwindowDimensions = { 200, 150 }\nresolution = { 200, 150 }\nsavePath = saves\n");
+    const std::string map = dir.editMap("MoorKeep", {{"health = 100", "health = 100000"}});
+    ASSERT_FALSE(HasFailure()) << "the wanderer's health";
+    // Through the courtyard, the armoury, the store and down the trapped hall.
+    dir.write("half.txt", recordingOf(wayThrough, 17));
+    dir.write("idle.txt", "dunmoor-recording 1\nseed 7\nend 30\n");
+    test::VirtualDisplay display(1024, 768);
+    ASSERT_FALSE(display.name().empty());
+    GameProcess half(dir, {"map=" + map, "replay=half.txt", "--no-audio"}, display.name());
+    ASSERT_EQ(half.waitForExit(120s), 0) << half.standardError();
+
+    std::ifstream saved(dir.path() / "saves" / "MoorKeep.save");
+    const std::string save((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    const std::size_t checkpoint = save.find("[Checkpoint]\ncamera = { ");
+    ASSERT_NE(checkpoint, std::string::npos) << save.substr(0, 300);
+    float cameraX = 0, cameraY = 0;
+    int floor = -1;
+    ASSERT_EQ(std::sscanf(save.c_str() + checkpoint,
+                          "[Checkpoint]\ncamera = { %f, %f }\ndeaths = %*d\nfloor = %d", &cameraX, &cameraY,
+                          &floor),
+              3)
+        << save.substr(checkpoint, 200);
+    EXPECT_EQ(floor, 1) << "a checkpoint of the keep was the last saved";
+
+    GameProcess again(dir, {"map=" + map, "replay=idle.txt", "--state-on-exit", "--no-audio", "--continue"},
+                      display.name());
+    ASSERT_EQ(again.waitForExit(60s), 0) << again.standardError();
+    EXPECT_EQ(again.standardError(), "");
+    const std::string output = again.standardOutput();
+    const std::size_t state = output.find("State [map=Moor Keep][floor=");
+    ASSERT_NE(state, std::string::npos) << output;
+    float x = 0, y = 0;
+    int shownFloor = -1;
+    ASSERT_EQ(std::sscanf(output.c_str() + state, "State [map=Moor Keep][floor=%d][position={ %f, %f }",
+                          &shownFloor, &x, &y),
+              3)
+        << output;
+    EXPECT_EQ(shownFloor, floor) << output;
+    EXPECT_NEAR(x, cameraX, 0.01) << output;
+    EXPECT_NEAR(y, cameraY, 0.01) << output;
 }

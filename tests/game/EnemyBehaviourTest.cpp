@@ -26,7 +26,7 @@ void hitFromPlayer(test::FightArena& arena, EnemyEntity& enemy, PlayerEntity& pl
     AttackEntity& swing = *arena.templates.emplace_back(std::make_unique<AttackEntity>());
     swing.creator = &player;
     EntityEvent hit;
-    hit.type = 5;
+    hit.type = EntityEvent::HIT;
     hit.source = &swing;
     hit.amount = amount;
     enemy.event(hit);
@@ -117,7 +117,7 @@ TEST(EnemyBehaviourTest, SituationsAndTheBehaviourTheyLeadTo) {
         EXPECT_EQ(enemy.target, c.chasesPlayer ? &player : nullptr);
         const EnemyEntity::MovementSet& active = c.behaviour == EnemyEntity::AGRO ? enemy.agro : enemy.normal;
         EXPECT_FLOAT_EQ(enemy.viewDistance, active.viewDistance);
-        EXPECT_FLOAT_EQ(enemy.maxMoveSpeed, active.maxMoveSpeed);
+        EXPECT_FLOAT_EQ(enemy.steering.maxMoveSpeed, active.maxMoveSpeed);
         const std::string label = c.behaviour == EnemyEntity::AGRO ? "[AGRO] " : "[ROAMING] ";
         EXPECT_EQ(enemy.name.toStdString().rfind(label, 0), 0u) << enemy.name.toStdString();
     }
@@ -130,7 +130,7 @@ TEST(EnemyBehaviourTest, AnAlarmSendsItToThePlaceHeardAndItCalmsDownThere) {
     PlayerEntity& player = arena.player({1.5f, 19.5f});
     arena.floor->getRandom().seed(9u);
     arena.floor->alarm(&player, Vec2f(10.5f, 15.5f), 8.0f);
-    const Vec2f heard = enemy.targetPoint;
+    const Vec2f heard = enemy.steering.targetPoint;
     EXPECT_LE(std::abs(heard[0] - 10.5f), 2.0f);
     EXPECT_LE(std::abs(heard[1] - 15.5f), 2.0f);
     int updates = 0;
@@ -141,7 +141,56 @@ TEST(EnemyBehaviourTest, AnAlarmSendsItToThePlaceHeardAndItCalmsDownThere) {
     ASSERT_EQ(enemy.position, heard);
     arena.run(2);
     EXPECT_EQ(enemy.behaviour, EnemyEntity::ROAM);
-    EXPECT_FLOAT_EQ(enemy.maxMoveSpeed, enemy.normal.maxMoveSpeed);
+    EXPECT_FLOAT_EQ(enemy.steering.maxMoveSpeed, enemy.normal.maxMoveSpeed);
+}
+
+// Alarms are heard at a point jittered around the noise, which may be where the enemy cannot stand or
+// cannot go. It must never be left standing aggressive for good.
+TEST(EnemyBehaviourTest, AnAlarmWhereItCannotStandOrGoLetsItCalmDown) {
+    std::vector<std::string> rows(21, std::string(21, '.'));
+    for (int r = 4; r <= 6; ++r) {
+        rows[static_cast<std::size_t>(r)].replace(4, 3, "###");
+    }
+    for (auto& row : rows) {
+        row[10] = 'v';
+    }
+    const struct {
+        const char* name;
+        Vec2f heard;
+        bool follows;
+    } cases[] = {
+        {"inside a wall", {5.5f, 5.5f}, true},
+        {"closer to a wall than half its box", {3.9f, 5.5f}, true},
+        {"off the floor", {-1.5f, 2.5f}, true},
+        {"across a void", {14.5f, 5.5f}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FightArena arena;
+        arena.build(rows);
+        EnemyEntity& enemy = arena.enemy({2.5f, 2.5f});
+        PlayerEntity& player = arena.player({19.5f, 19.5f});
+        EntityEvent alarm;
+        alarm.type = EntityEvent::ALARM;
+        alarm.source = &player;
+        alarm.position = c.heard;
+        enemy.event(alarm);
+        arena.run(1);
+        EXPECT_EQ(enemy.behaviour == EnemyEntity::AGRO, c.follows);
+        int updates = 0;
+        while (enemy.behaviour == EnemyEntity::AGRO && updates < 500) {
+            arena.run(1);
+            ++updates;
+        }
+        EXPECT_EQ(enemy.behaviour, EnemyEntity::ROAM) << "still aggressive after " << updates * 20 << " ms";
+        EXPECT_EQ(enemy.target, nullptr);
+        Vec2f corner;
+        Vec2f size;
+        EXPECT_FALSE(arena.floor->collideTiles(&enemy, enemy.topLeft, enemy.dimensions, corner, size));
+        if (c.follows) {
+            EXPECT_LE(distance(enemy.position, c.heard), 2.001f) << "it went to the nearest place it fits";
+        }
+    }
 }
 
 TEST(EnemyBehaviourTest, StrikesOnItsTimerTowardItsFacingWhileAgro) {
@@ -234,8 +283,8 @@ TEST(EnemyBehaviourTest, RoamsItsWaypointsInTurnOrStandsOrRoamsAtRandom) {
         int waitedAtFirst = 0;
         for (int i = 0; i < 600 && targets.size() < 4; ++i) {
             arena.run(1);
-            if (targets.empty() || targets.back() != enemy.targetPoint) {
-                targets.push_back(enemy.targetPoint);
+            if (targets.empty() || targets.back() != enemy.steering.targetPoint) {
+                targets.push_back(enemy.steering.targetPoint);
             }
             if (enemy.position == Vec2f(5.5f, 2.5f)) {
                 ++waitedAtFirst;
@@ -270,8 +319,8 @@ TEST(EnemyBehaviourTest, RoamsItsWaypointsInTurnOrStandsOrRoamsAtRandom) {
         for (int i = 0; i < 200; ++i) {
             arena.run(1);
             farthest = std::max(farthest, distance(enemy.position, Vec2f(5.5f, 5.5f)));
-            EXPECT_TRUE(enemy.targetPoint[0] >= 0.0f && enemy.targetPoint[0] < 12.0f &&
-                        enemy.targetPoint[1] >= 0.0f && enemy.targetPoint[1] < 12.0f);
+            EXPECT_TRUE(enemy.steering.targetPoint[0] >= 0.0f && enemy.steering.targetPoint[0] < 12.0f &&
+                        enemy.steering.targetPoint[1] >= 0.0f && enemy.steering.targetPoint[1] < 12.0f);
         }
         EXPECT_EQ(farthest > 0.5f, c.moves) << c.name;
         EXPECT_EQ(enemy.name.toStdString().rfind(c.label, 0), 0u) << c.name;
@@ -348,7 +397,7 @@ TEST(EnemyBehaviourTest, DropsNearAnEdgeLandOnTheFloorWhenATryAllows) {
         enemy.dropEntities = {bones.get()};
         enemy.health = 1.0f;
         EntityEvent hit;
-        hit.type = 5;
+        hit.type = EntityEvent::HIT;
         hit.amount = 5.0f;
         enemy.event(hit);
         for (IEntity* entity : arena.floor->getEntities()) {

@@ -75,8 +75,9 @@ TEST_F(EnemyEntityTest, ReadsItsKeysAndCalmsDownWithTheNormalSet) {
                                   agro.moveAcceleration, agro.turnAcceleration}),
               (std::vector<float>{360, 7, 2.5f, 40, 6, 16}));
     // The normal set is the active one after init.
-    EXPECT_EQ((std::vector<float>{grunt.fieldOfView, grunt.viewDistance, grunt.maxMoveSpeed,
-                                  grunt.maxTurnSpeed, grunt.moveAcceleration, grunt.turnAcceleration}),
+    EXPECT_EQ((std::vector<float>{grunt.fieldOfView, grunt.viewDistance, grunt.steering.maxMoveSpeed,
+                                  grunt.steering.maxTurnSpeed, grunt.steering.moveAcceleration,
+                                  grunt.steering.turnAcceleration}),
               (std::vector<float>{90, 4, 1.5f, 20, 3, 8}));
     EXPECT_EQ(grunt.nextBehaviour, EnemyEntity::ROAM);
     EXPECT_FLOAT_EQ(grunt.health, 40.0f);
@@ -107,9 +108,9 @@ TEST_F(EnemyEntityTest, ReadsItsKeysAndCalmsDownWithTheNormalSet) {
     EXPECT_EQ(grunt.dropEntities,
               (std::vector<IEntity*>{actors.map->getEntity(2), actors.map->getEntity(2)}));
 
-    EXPECT_EQ(grunt.hurtSound.toStdString(), growl);
-    EXPECT_NE(grunt.hurtSoundAsset, nullptr);
-    EXPECT_TRUE(grunt.idleSound.isEmpty());
+    EXPECT_EQ(grunt.soundNames[WalkerEntity::HURT_SOUND].toStdString(), growl);
+    EXPECT_NE(grunt.sounds[WalkerEntity::HURT_SOUND], nullptr);
+    EXPECT_TRUE(grunt.soundNames[WalkerEntity::IDLE_SOUND].isEmpty());
     EXPECT_EQ(grunt.moving.animators[0].getSkinName().toStdString(), "move0");
     EXPECT_EQ(grunt.dead.animators[0].getSkinName().toStdString(), "dead0");
     EXPECT_EQ(grunt.homeFloor, 2);
@@ -132,7 +133,7 @@ TEST_F(EnemyEntityTest, EmptyListsAreNoItemsNoWaypointsNoGroupsNoDrops) {
 TEST_F(EnemyEntityTest, InitMessages) {
     const std::string suffix = "][map=Crypt][entity=Grunt]";
     const std::vector<std::pair<std::pair<const char*, const char*>, std::string>> cases{
-        {{"inventory", "1, one"}, "Item ID was not a valid integer! [ID= one" + suffix},
+        {{"inventory", "1, one"}, "Item ID was not a valid integer! [ID=one" + suffix},
         {{"inventory", "7"}, "Item ID does not exist! [itemID=7" + suffix},
         {{"directItems", "3, 8"}, "Item ID does not exist! [itemID=8" + suffix},
         {{"path", "{ 1, 2 }, { 5 }"}, "Path Vector was not valid! [path={ 5 }" + suffix},
@@ -177,8 +178,8 @@ TEST_F(EnemyEntityTest, CopyCarriesItsOwnItemsAndStartsAfreshAndResetReturnsToTh
     grunt.target = actors.map->getEntity(1);
     grunt.attackTimer = 300.0f;
     grunt.wayPointIndex = 2;
-    grunt.speed = 2.0f;
-    grunt.path.push_back(Vec2f(9.0f, 9.0f));
+    grunt.steering.speed = 2.0f;
+    grunt.steering.path.push_back(Vec2f(9.0f, 9.0f));
 
     auto made = IEntity::getEntityObject(IEntity::ENEMY);
     copyEntity(*made, grunt);
@@ -206,9 +207,9 @@ TEST_F(EnemyEntityTest, CopyCarriesItsOwnItemsAndStartsAfreshAndResetReturnsToTh
     EXPECT_EQ(copy.target, nullptr);
     EXPECT_FLOAT_EQ(copy.attackTimer, 0.0f);
     EXPECT_EQ(copy.wayPointIndex, 0u);
-    EXPECT_FLOAT_EQ(copy.speed, 0.0f);
-    EXPECT_TRUE(copy.path.empty());
-    EXPECT_EQ(copy.targetPoint, Vec2f(5.5f, 1.25f));
+    EXPECT_FLOAT_EQ(copy.steering.speed, 0.0f);
+    EXPECT_TRUE(copy.steering.path.empty());
+    EXPECT_EQ(copy.steering.targetPoint, Vec2f(5.5f, 1.25f));
     EXPECT_EQ(copy.state, EnemyEntity::IDLE);
 
     // Reset on the original: its own weapon copy back in hand, still, calm and reseeded from the tick.
@@ -219,12 +220,12 @@ TEST_F(EnemyEntityTest, CopyCarriesItsOwnItemsAndStartsAfreshAndResetReturnsToTh
     EXPECT_EQ(grunt.target, nullptr);
     EXPECT_EQ(grunt.wayPointIndex, 0u);
     EXPECT_FLOAT_EQ(grunt.attackTimer, 0.0f);
-    EXPECT_FLOAT_EQ(grunt.speed, 0.0f);
-    EXPECT_TRUE(grunt.path.empty());
-    EXPECT_EQ(grunt.targetPoint, Vec2f(5.5f, 1.25f));
+    EXPECT_FLOAT_EQ(grunt.steering.speed, 0.0f);
+    EXPECT_TRUE(grunt.steering.path.empty());
+    EXPECT_EQ(grunt.steering.targetPoint, Vec2f(5.5f, 1.25f));
     EXPECT_EQ(grunt.nextBehaviour, EnemyEntity::ROAM);
     EXPECT_FLOAT_EQ(grunt.viewDistance, 4.0f) << "the normal set again";
-    EXPECT_FLOAT_EQ(grunt.maxMoveSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(grunt.steering.maxMoveSpeed, 1.5f);
     std::mt19937 expected(4242u);
     EXPECT_EQ(grunt.random(), expected());
     EXPECT_EQ(grunt.sound.getPositionHolder(), &grunt.position);
@@ -250,7 +251,7 @@ TEST_F(EnemyEntityTest, AnswersForItemsItHoldsAndTakesWhatItIsGiven) {
     EnemyEntity asker;
     asker.map = actors.map.get();
     EntityEvent ask;
-    ask.type = 9;
+    ask.type = EntityEvent::ITEM_ASKED;
     ask.source = &asker;
     ask.itemID = 3;
     ask.item = actors.map->getItem(3);
@@ -258,7 +259,7 @@ TEST_F(EnemyEntityTest, AnswersForItemsItHoldsAndTakesWhatItIsGiven) {
     EXPECT_TRUE(asker.inventoryStore.getItems().empty()) << "not held: no answer";
 
     EntityEvent give;
-    give.type = 10;
+    give.type = EntityEvent::ITEM_GIVEN;
     give.item = actors.map->getItem(3);
     grunt.event(give);
     ASSERT_TRUE(grunt.inventoryStore.hasItem(3));

@@ -261,9 +261,10 @@ TEST(EntityBase, CopyTakesConfiguredFieldsAndLeavesTheSoundToReset) {
 TEST(EntityBase, EveryKindIgnoresEventsItDoesNotKnow) {
     for (std::int32_t type = IEntity::STATIC; type <= IEntity::FOG_REVEALER; ++type) {
         auto entity = IEntity::getEntityObject(static_cast<IEntity::EntityType>(type));
+        // Every type there is, and values that are none.
         for (const std::int32_t eventType : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99, -1}) {
             EntityEvent event;
-            event.type = eventType;
+            event.type = static_cast<EntityEvent::Type>(eventType);
             entity->event(event);
         }
         DrawQueue queue;
@@ -389,7 +390,7 @@ TEST_F(EntitySkinTest, StaticEntityKeepsItsIdleSoundPlayingAndSilenceStopsIt) {
         EXPECT_EQ(pillar.sound.getSound(), &hum);
         EXPECT_NE(pillar.sound.getSource(), nullptr);
         EntityEvent quiet;
-        quiet.type = 11;
+        quiet.type = EntityEvent::SILENCE;
         pillar.event(quiet);
         EXPECT_EQ(pillar.sound.getSource(), nullptr);
         pillar.update(16.0f);

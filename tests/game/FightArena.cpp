@@ -87,10 +87,10 @@ PlayerEntity& FightArena::player(const Vec2f& position, IItem* held) {
     made.group = 0;
     made.directions = 1;
     made.viewDistance = 4.0f;
-    made.maxMoveSpeed = 2.0f;
-    made.moveAcceleration = 40.0f;
-    made.maxTurnSpeed = 3600.0f;
-    made.turnAcceleration = 3600.0f;
+    made.steering.maxMoveSpeed = 2.0f;
+    made.steering.moveAcceleration = 40.0f;
+    made.steering.maxTurnSpeed = 3600.0f;
+    made.steering.turnAcceleration = 3600.0f;
     made.health = 50.0f;
     made.maxHealth = 50.0f;
     made.dyingTime = 300.0f;
@@ -102,10 +102,10 @@ PlayerEntity& FightArena::player(const Vec2f& position, IItem* held) {
         }
     }
     made.updateBounds();
-    made.previousTile = made.tileCoordinate;
-    made.targetPoint = position;
-    made.targetTile = made.tileCoordinate;
-    made.heading = made.direction;
+    made.steering.previousTile = made.tileCoordinate;
+    made.steering.targetPoint = position;
+    made.steering.targetTile = made.tileCoordinate;
+    made.steering.heading = made.direction;
     return made;
 }
 

@@ -14,12 +14,15 @@ TEST(FogRevealerEntity, ReadsItsFlagsAndRadiusAndCopiesThem) {
     EXPECT_TRUE(lamp.revealFogOfWar);
     EXPECT_FALSE(lamp.revealRevealOfWar);
     EXPECT_EQ(lamp.radius, 4.5f);
+    EXPECT_FALSE(lamp.keepsLit);
+    lamp.keepsLit = lamp.lit = true;
 
     FogRevealerEntity copy;
     copyEntity(copy, lamp);
     EXPECT_TRUE(copy.revealFogOfWar);
     EXPECT_FALSE(copy.revealRevealOfWar);
     EXPECT_EQ(copy.radius, 4.5f);
+    EXPECT_TRUE(copy.keepsLit && copy.lit) << "a lamp lit before a save is lit after its restore";
 }
 
 TEST(FogRevealerEntity, Messages) {
@@ -37,6 +40,11 @@ TEST(FogRevealerEntity, Messages) {
         test::KindMap crypt("Lamp = 1\n", "[Lamp]\ntype = fogRevealer\n" + c.section);
         EXPECT_EQ(crypt.initError("Lamp", "src/Managers/ConfigManager"), c.message) << c.section;
     }
+    test::KindMap crypt("Lamp = 1\n",
+                        "[Lamp]\ntype = fogRevealer\nrevealFogOfWar = 1\nrevealRevealOfWar = 1\nradius = 1\n"
+                        "keepsLit = on\n");
+    EXPECT_EQ(crypt.initError("Lamp", "src/Entity"),
+              "A fog revealer's keepsLit must be 0 or 1! [keepsLit=on][map=Crypt][entity=Lamp]");
 }
 
 TEST(FogRevealerEntity, ATriggerLiftsTheLayersItsFlagsName) {
@@ -53,17 +61,44 @@ TEST(FogRevealerEntity, ATriggerLiftsTheLayersItsFlagsName) {
         lantern.revealFogOfWar = c.fog;
         lantern.revealRevealOfWar = c.reveal;
         EntityEvent touch;
-        touch.type = 1;
+        touch.type = EntityEvent::TOUCHED;
         lantern.event(touch);
         EXPECT_FALSE(fixture.floor->getCell(4, 4).visible || fixture.floor->getCell(4, 4).explored)
             << "only a trigger's event lifts the fog";
         EntityEvent fired;
-        fired.type = 4;
+        fired.type = EntityEvent::TRIGGERED;
         lantern.event(fired);
         EXPECT_EQ(fixture.floor->getCell(4, 4).visible, c.fog);
         EXPECT_EQ(fixture.floor->getCell(5, 3).visible, c.fog);
         EXPECT_EQ(fixture.floor->getCell(4, 4).explored, c.reveal);
         EXPECT_FALSE(fixture.floor->getCell(0, 0).visible || fixture.floor->getCell(0, 0).explored)
             << "beyond the radius the fog stays";
+    }
+}
+
+// A lamp that keeps its place lit lifts the fog again in every update after it is fired, as the floor
+// clears what is in sight at the start of each; one that does not, lifts it once.
+TEST(FogRevealerEntity, ALampThatKeepsLitHoldsItsPlaceInSightAfterItIsFired) {
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps);
+        test::FloorFixture fixture;
+        fixture.open(9, 9);
+        fixture.map.getSettings().fogOfWar = true;
+        auto& lantern =
+            static_cast<FogRevealerEntity&>(fixture.entity(IEntity::FOG_REVEALER, {4.5f, 4.5f}, {1, 1}));
+        lantern.radius = 2.0f;
+        lantern.revealFogOfWar = true;
+        lantern.keepsLit = keeps;
+        fixture.floor->update(20.0f);
+        EXPECT_FALSE(fixture.floor->getCell(4, 4).visible) << "dark until fired";
+        EntityEvent fired;
+        fired.type = EntityEvent::TRIGGERED;
+        lantern.event(fired);
+        for (int i = 0; i < 3; ++i) {
+            fixture.floor->update(20.0f);
+        }
+        EXPECT_EQ(fixture.floor->getCell(4, 4).visible, keeps);
+        EXPECT_EQ(fixture.floor->getCell(5, 3).visible, keeps);
+        EXPECT_FALSE(fixture.floor->getCell(0, 0).visible) << "beyond the radius the fog stays";
     }
 }

@@ -40,7 +40,7 @@ protected:
 
     EntityEvent touchBy(IEntity* who) {
         EntityEvent touch;
-        touch.type = 1;
+        touch.type = EntityEvent::TOUCHED;
         touch.source = who;
         return touch;
     }

@@ -1,12 +1,12 @@
 // The game's own command-line switches, and a recorded walk played back, on the real binary.
 #include "System/KeyCode.h"
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -14,7 +14,6 @@
 #include <sys/wait.h>
 
 using namespace std::chrono_literals;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -43,8 +42,8 @@ TEST(LaunchOptions, HelpAndVersionNeedNoDisplayConfigOrSoundDevice) {
         }
         for (const char* word :
              {"map=", "dev=", "--no-audio", "record=", "replay=", "--state-on-exit", "--help", "--version",
-              "resolution", "windowDimensions", "updateRate", "mapsPath", "developerCode",
-              "DUNMOOR_NO_MESSAGE_BOX", "ALSOFT_DRIVERS", "DISPLAY"}) {
+              "--continue", "resolution", "windowDimensions", "updateRate", "mapsPath", "developerCode",
+              "savePath", "DUNMOOR_NO_MESSAGE_BOX", "ALSOFT_DRIVERS", "DISPLAY"}) {
             EXPECT_NE(text.find(word), std::string::npos) << word;
         }
     }
@@ -55,10 +54,7 @@ TEST(LaunchOptions, HelpAndVersionNeedNoDisplayConfigOrSoundDevice) {
 TEST(LaunchOptions, ARecordedWalkReplaysToTheSameStateWithoutSound) {
     test::VirtualDisplay display(1024, 768);
     ASSERT_FALSE(display.name().empty());
-    test::TempDir dir;
-    dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
-    fs::create_directories(dir.path() / "maps");
-    fs::copy_file(fs::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap", dir.path() / "maps" / "Cellar.dmap");
+    const test::GameFolder dir({"Cellar"});
     const std::string d = std::to_string(dun::System::KeyCode::D);
     dir.write("walk.txt", "dunmoor-recording 1\nseed 7\nevent 5 2 0 0 0 0 0 " + d +
                               " 0 1\nstep 20 50\nevent 200 2 0 0 0 0 0 " + d + " 0 0\nend 220\n");
@@ -83,5 +79,6 @@ TEST(LaunchOptions, ARecordedWalkReplaysToTheSameStateWithoutSound) {
     EXPECT_EQ(lines[0].rfind("State [map=The Cellar][floor=0][position={ ", 0), 0u) << lines[0];
     // The walk moved the wanderer off the cell it starts in.
     EXPECT_EQ(lines[0].find("[position={ 2.5000, 2.5000 }]"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("[health=100.0000][inventory="), std::string::npos) << lines[0];
+    // Weapons are held or not: no count.
+    EXPECT_NE(lines[0].find("[health=100.0000][inventory=Sword, Sling]"), std::string::npos) << lines[0];
 }

@@ -1,3 +1,4 @@
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/TempDir.h"
 
@@ -13,8 +14,7 @@ using test::GameProcess;
 TEST(Game, OpensItsWindowEchoesTheArgumentsAndShutsDownOnATerminationRequest) {
     // Both ask for the same orderly shutdown, which is no failure.
     for (const int request : {SIGTERM, SIGINT}) {
-        test::TempDir dir;
-        dir.write("config.txt", "windowDimensions = { 320, 240 }\nupdateRate = 60\n");
+        const test::GameFolder dir({}, "windowDimensions = { 320, 240 }\nupdateRate = 60\n");
         // "map" without an address starts no map.
         GameProcess game(dir, {"map", "dev=qx7", "hello world"});
         ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();

@@ -107,7 +107,7 @@ TEST(MapEntityFactory, NamesPlacesAndInitialisesEveryEntity) {
     EXPECT_FALSE(ground.getEntities().contains(note));
 
     EXPECT_EQ(map.getPassiveEntities(), std::vector<IEntity*>{note});
-    EXPECT_EQ(map.getTriggerEntities(), std::vector<IEntity*>{plate});
+    EXPECT_EQ(ground.getTriggers().getEntities(), std::vector<IEntity*>{plate});
     EXPECT_EQ(progress, 6) << "one per entity and one at the end";
 }
 

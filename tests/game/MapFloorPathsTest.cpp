@@ -1,5 +1,6 @@
 #include "MapFloor.h"
 #include "support/FloorFixture.h"
+#include "support/RouteText.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -23,14 +24,6 @@ protected:
         return made;
     }
 };
-
-std::string routeText(const std::vector<Vec2i>& route) {
-    std::string text;
-    for (const Vec2i& cell : route) {
-        text += "(" + std::to_string(cell[0]) + "," + std::to_string(cell[1]) + ")";
-    }
-    return text;
-}
 
 } // namespace
 
@@ -76,7 +69,7 @@ TEST_F(MapFloorPathsTest, SearchesOverPassabilityFindTheCheapestRouteWithoutCutt
         build(c.floor);
         std::vector<Vec2i> route{{9, 9}};
         floor->findPath(route, nullptr, c.start, c.goal);
-        EXPECT_EQ(routeText(route), routeText(c.route));
+        EXPECT_EQ(test::routeText(route), test::routeText(c.route));
     }
 }
 
@@ -91,17 +84,17 @@ TEST_F(MapFloorPathsTest, AnEntitySearchesOverItsOwnCostsUpToItsMaxHeuristic) {
 
     mover.maxHeuristic = 5;
     floor->findPath(route, &mover, {0, 1}, {6, 1});
-    EXPECT_EQ(routeText(route), routeText(upper));
+    EXPECT_EQ(test::routeText(route), test::routeText(upper));
 
     // An enemy in the upper corridor makes its cell cost 3 + 3 = 6, above the limit.
     Probe& blocker = walker({3, 1});
     floor->rebuildContacts();
     floor->findPath(route, &mover, {0, 1}, {6, 1});
-    EXPECT_EQ(routeText(route), routeText(lower));
+    EXPECT_EQ(test::routeText(route), test::routeText(lower));
     // Without a limit the dearer cell is still cheaper than the long way round.
     mover.maxHeuristic = 0;
     floor->findPath(route, &mover, {0, 1}, {6, 1});
-    EXPECT_EQ(routeText(route), routeText(upper));
+    EXPECT_EQ(test::routeText(route), test::routeText(upper));
 
     // The walls the floor's own passability lets through block the entity.
     floor->findPath(route, &mover, {0, 1}, {3, 2});

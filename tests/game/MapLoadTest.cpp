@@ -11,6 +11,7 @@
 #include "support/ZipWriter.h"
 
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
@@ -143,6 +144,27 @@ TEST(MapLoad, AMapDestroyedWhileLoadingWaitsForItsLoader) {
     packageManager.clear();
 }
 
+// Whatever keeps Map.txt from being read (a package that is no zip, one without the file, a folder
+// without it), the map ends with the configuration loader's message naming the address.
+TEST(MapLoad, AMapTxtThatCannotBeReadIsReportedByTheConfigurationLoader) {
+    test::TempDir dir;
+    dir.write("Broken.dmap", "this is not a zip archive");
+    test::writeZip(dir.path() / "Empty.dmap", {{"Other.txt", "[Settings]\nname = Other\n"}});
+    std::filesystem::create_directory(dir.path() / "Folder");
+    for (const auto& address :
+         {(dir.path() / "Broken.dmap").string() + ":", (dir.path() / "Empty.dmap").string() + ":",
+          (dir.path() / "Folder").string()}) {
+        test::FailureCatcher failures;
+        Map map(failures.reporter());
+        map.load(address.c_str());
+        const std::string file = address.back() == ':' ? address + "Map.txt" : address + "/Map.txt";
+        EXPECT_EQ(failures.waitForFirstLine(),
+                  "Could not load configuration in config manager! [address=" + file + "]");
+        map.clear();
+        packageManager.clear();
+    }
+}
+
 TEST(MapLoad, FailuresOnTheLoaderAreReportedWithTheMapsMessage) {
     const std::string plain = test::plainMapText;
     const struct {
@@ -262,11 +284,11 @@ TEST_F(MapLoadWithWindow, TilesDrawTheirSkinAndWallsTheirFloorTile) {
     EXPECT_EQ(cell.next->tile, flag);
     EXPECT_EQ(cell.next->coordinate, cell.coordinate);
     EXPECT_EQ(cell.next->sprite.position, cell.sprite.position);
-    // The layer is made once per cell.
+    // The layer is made once per cell, by the load: two wall cells, two layers.
     MapCell* layer = cell.next;
     wall->prepare(cell);
     EXPECT_EQ(cell.next, layer);
-    EXPECT_EQ(wall->getLayerCount(), 1U);
+    EXPECT_EQ(wall->getLayerCount(), 2U);
     EXPECT_FALSE(failures.hasFailure());
 }
 

@@ -1,12 +1,18 @@
 #include "Entities/PlayerEntity.h"
+#include "Graphics/Font.h"
 #include "Isometric.h"
+#include "Item.h"
 #include "Map.h"
 #include "MapFloor.h"
 #include "Pipeline.h"
+#include "System/KeyCode.h"
 #include "support/FloorFixture.h"
+#include "support/GlContext.h"
+#include "support/SkinFixture.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,10 +52,10 @@ protected:
     PlayerEntity& hero(const Vec2f& position) {
         auto& made = static_cast<PlayerEntity&>(entity(IEntity::PLAYER, position, Vec2f(0.5f, 0.5f)));
         made.viewDistance = 4.0f;
-        made.maxMoveSpeed = 2.0f;
-        made.moveAcceleration = 40.0f;
-        made.maxTurnSpeed = 3600.0f;
-        made.turnAcceleration = 3600.0f;
+        made.steering.maxMoveSpeed = 2.0f;
+        made.steering.moveAcceleration = 40.0f;
+        made.steering.maxTurnSpeed = 3600.0f;
+        made.steering.turnAcceleration = 3600.0f;
         made.health = 50.0f;
         made.maxHealth = 50.0f;
         made.invincibilityTime = 1000.0f;
@@ -57,9 +63,9 @@ protected:
         made.dyingTime = 300.0f;
         made.baseName = "Hero";
         made.updateBounds();
-        made.previousTile = made.tileCoordinate;
-        made.targetPoint = position;
-        made.targetTile = made.tileCoordinate;
+        made.steering.previousTile = made.tileCoordinate;
+        made.steering.targetPoint = position;
+        made.steering.targetTile = made.tileCoordinate;
         return made;
     }
 
@@ -72,7 +78,7 @@ protected:
 
     static void hit(PlayerEntity& player, float amount) {
         EntityEvent event;
-        event.type = 5;
+        event.type = EntityEvent::HIT;
         event.amount = amount;
         player.event(event);
     }
@@ -126,13 +132,13 @@ TEST_F(PlayerEntityPlayTest, HeldKeysWalkAlongTheScreenDirectionsUntilReleased) 
     }
 }
 
-TEST_F(PlayerEntityPlayTest, AWarpForgetsTheHeldKeys) {
+TEST_F(PlayerEntityPlayTest, AKeyHeldThroughAWarpWalksOnOverTheNewFloor) {
     MapFloor& destination = open(9, 9, 1);
     open(9, 9);
     PlayerEntity& player = hero(Vec2f(4.5f, 4.5f));
     frame(player, {key(keyMoveRight, true)});
     EntityEvent warp;
-    warp.type = 3;
+    warp.type = EntityEvent::MOVE_TO_FLOOR;
     warp.floorID = 1;
     warp.position = Vec2f(2.5f, 2.5f);
     player.event(warp);
@@ -142,7 +148,45 @@ TEST_F(PlayerEntityPlayTest, AWarpForgetsTheHeldKeys) {
     for (int i = 0; i < 10; ++i) {
         frame(player);
     }
-    EXPECT_EQ(player.position, Vec2f(2.5f, 2.5f)) << "the key must be pressed again after the warp";
+    const Vec2f walked = player.position - Vec2f(2.5f, 2.5f);
+    EXPECT_GT(walked.x() * walked.x() + walked.y() * walked.y(), 0.01f) << "the held key keeps walking";
+    EXPECT_EQ(player.currentFloor, &destination);
+    // Let go, it stops.
+    frame(player, {key(keyMoveRight, false)});
+    const Vec2f stopped = player.position;
+    frame(player);
+    frame(player);
+    EXPECT_EQ(player.position, stopped);
+}
+
+// The map hears every update's keys; the player only those of the updates it takes part in, which it
+// does not while the game is paused or the floor it went to is being faded to.
+TEST_F(PlayerEntityPlayTest, AKeyLetGoWhileThePlayerMissedUpdatesDoesNotWalkOn) {
+    open(9, 9);
+    PlayerEntity& player = hero(Vec2f(4.5f, 4.5f));
+    const auto update = [&](const std::vector<WindowEvent>& events, bool withPlayer) {
+        inputEvents = events;
+        map.update(20.0f);
+        if (withPlayer) {
+            frame(player, events);
+        }
+        inputEvents.clear();
+    };
+    update({key(keyMoveRight, true)}, true);
+    update({}, true);
+    ASSERT_NE(player.position, Vec2f(4.5f, 4.5f));
+    update({key(keyMoveRight, false)}, false);
+    update({}, true);
+    const Vec2f stopped = player.position;
+    update({}, true);
+    update({}, true);
+    EXPECT_EQ(player.position, stopped);
+
+    // And one pressed meanwhile walks.
+    update({key(keyMoveDown, true)}, false);
+    update({}, true);
+    update({}, true);
+    EXPECT_NE(player.position, stopped);
 }
 
 TEST_F(PlayerEntityPlayTest, HoldingTheMouseButtonWalksToTheCursorAroundAWall) {
@@ -247,4 +291,154 @@ TEST_F(PlayerEntityPlayTest, TheInventoryKeyHoldsTheListOpenAndTheWalkStill) {
         frame(player);
     }
     EXPECT_GT(player.position.x(), 4.6f) << "the key held through the list walks once it closes";
+}
+
+// The equipped weapon's name sits left of its icon, bottom right; a long one placed from a width not yet
+// measured ran off the window on the first frame.
+TEST_F(PlayerEntityPlayTest, TheWeaponsNameIsInsideTheWindowFromTheFirstFrame) {
+    test::GlContext::get();
+    dun::Graphics::Font font;
+    font.loadFontFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20, false);
+    open(9, 9);
+    PlayerEntity& player = hero(Vec2f(4.5f, 4.5f));
+    const auto charm = IItem::getItemObject(IItem::WEAPON);
+    charm->inventoryText.font = &font;
+    charm->inventoryText.text = "Fire charm of the deep crypt";
+    player.weapon = charm.get();
+    const auto saved = resolution;
+    resolution = {400, 300};
+    frame(player);
+    resolution = saved;
+    const auto& name = player.weaponText;
+    EXPECT_GT(name.width, 100.0f);
+    EXPECT_GE(name.position.x(), 0.0f);
+    EXPECT_LE(name.position.x() + name.width, player.weaponIcon.position.x());
+}
+
+TEST_F(PlayerEntityPlayTest, QAndEStepThroughTheWeaponsAndTheDigitsPickOne) {
+    open(9, 9);
+    PlayerEntity& player = hero(Vec2f(4.5f, 4.5f));
+    std::vector<std::unique_ptr<IItem>> prototypes;
+    std::vector<IItem*> held;
+    // The fourth, a foe's claws taken with its kill, is kept out of the list and out of reach of the keys.
+    for (const auto type : {IItem::WEAPON, IItem::KEY, IItem::WEAPON, IItem::WEAPON, IItem::WEAPON}) {
+        prototypes.push_back(IItem::getItemObject(type));
+        prototypes.back()->id = static_cast<std::int32_t>(prototypes.size());
+        prototypes.back()->showInInventory = prototypes.size() != 4;
+        IItem* copy = player.inventoryStore.addItem(prototypes.back().get());
+        if (copy->isWeapon && copy->showInInventory) {
+            held.push_back(copy);
+        }
+    }
+    ASSERT_EQ(held.size(), 3u);
+    const struct {
+        std::int16_t key;
+        IItem* equipped;
+    } presses[] = {
+        {keyWeaponNext, held[0]},
+        {keyWeaponNext, held[1]},
+        {keyWeaponNext, held[2]},
+        {keyWeaponNext, held[0]},
+        {keyWeaponPrevious, held[2]},
+        {dun::System::KeyCode::Digit2, held[1]},
+        {dun::System::KeyCode::Digit4, held[1]},
+        {dun::System::KeyCode::Digit1, held[0]},
+        {dun::System::KeyCode::Q, held[2]},
+    };
+    for (const auto& press : presses) {
+        frame(player, {key(press.key, true)});
+        frame(player, {key(press.key, false)});
+        EXPECT_EQ(player.weapon, press.equipped) << "key " << press.key;
+    }
+}
+// The cursor resting near the top or the bottom of the window scrolls the open list, but only as far as
+// it runs past the screen: a short list never leaves an empty stretch in its background, a long one
+// shows its last row at the bottom and no row outside the background.
+TEST_F(PlayerEntityPlayTest, TheListScrollsOnlyAsFarAsItRunsPastTheScreen) {
+    open(9, 9);
+    PlayerEntity& player = hero(Vec2f(4.5f, 4.5f));
+    const auto savedResolution = resolution;
+    const auto savedWindow = windowDimensions;
+    resolution = {800, 600};
+    windowDimensions = {800, 600};
+    map.getSettings().inventoryIconDimensions = {48.0f, 48.0f};
+    map.getSettings().inventoryIconGap = {8.0f, 8.0f};
+    std::vector<std::unique_ptr<IItem>> prototypes;
+    const auto carry = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            prototypes.push_back(IItem::getItemObject(IItem::KEY));
+            prototypes.back()->id = static_cast<std::int32_t>(prototypes.size());
+            player.inventoryStore.addItem(prototypes.back().get());
+        }
+    };
+    const auto rest = [&](float cursorY) {
+        frame(player, {leftButton(Vec2f(400.0f, cursorY), false)});
+        for (int i = 0; i < 200; ++i) {
+            frame(player);
+        }
+    };
+    const auto background = [&player] {
+        return std::make_pair(player.inventoryBackground.first.y(),
+                              player.inventoryBackground.first.y() + player.inventoryBackground.second.y());
+    };
+
+    carry(2);
+    frame(player, {key(keyInventory, true)});
+    frame(player);
+    ASSERT_EQ(player.shownRows.size(), 2u);
+    const float firstRow = player.shownRows[0]->frame.first.y();
+    const auto shortList = background();
+    for (const float cursorY : {10.0f, 590.0f}) {
+        rest(cursorY);
+        ASSERT_EQ(player.shownRows.size(), 2u);
+        EXPECT_EQ(player.shownRows[0]->frame.first.y(), firstRow) << "cursor at " << cursorY;
+        EXPECT_EQ(background(), shortList);
+    }
+
+    carry(18);
+    rest(300.0f);
+    const auto longList = background();
+    EXPECT_LE(longList.second, 600.0f);
+    const auto inside = [&] {
+        for (const IItem* row : player.shownRows) {
+            EXPECT_GE(row->frame.first.y() + 0.5f, longList.first);
+            EXPECT_LE(row->frame.first.y() + row->frame.second.y(), longList.second + 0.5f);
+        }
+    };
+    EXPECT_EQ(player.shownRows.front()->id, 1);
+    EXPECT_LT(player.shownRows.size(), 20u);
+    inside();
+    rest(590.0f);
+    EXPECT_EQ(player.shownRows.back()->id, 20) << "scrolled to the last row";
+    inside();
+    rest(10.0f);
+    EXPECT_EQ(player.shownRows.front()->id, 1) << "and back to the first";
+    resolution = savedResolution;
+    windowDimensions = savedWindow;
+}
+
+// Walls and doorways in front may hide the player: a faint copy of its sprite is drawn over everything of
+// depth, so that it is always seen; the sprite itself still takes its place among the others.
+TEST_F(PlayerEntityPlayTest, AFaintCopyOfThePlayerIsDrawnOverWhateverStandsInFront) {
+    test::SkinFixture skins;
+    skins.strip("hero", 1, 1, true);
+    open(9, 9);
+    PlayerEntity& player = hero(Vec2f(4.5f, 4.5f));
+    player.idle.count = 1;
+    player.idle.animators[0].setSkin(skins.set, "hero");
+    DrawQueue queue;
+    dun::Graphics::Sprite wall;
+    // A wall in front of the player: drawn after it in depth order.
+    queue.add(&wall, 1, Vec2f(5.5f, 5.5f));
+    player.render(queue);
+    std::vector<const dun::Graphics::Sprite*> drawn;
+    queue.output(drawn);
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[1], &wall) << "the wall covers the player's own sprite";
+    const dun::Graphics::Sprite& own = *drawn[0];
+    const dun::Graphics::Sprite& copy = *drawn[2];
+    EXPECT_EQ(copy.position, own.position);
+    EXPECT_EQ(copy.size, own.size);
+    EXPECT_FLOAT_EQ(copy.colour[3], own.colour[3] * PlayerEntity::silhouetteAlpha)
+        << "and the copy covers the wall";
 }

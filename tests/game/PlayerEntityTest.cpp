@@ -61,10 +61,10 @@ TEST_F(PlayerEntityTest, ReadsItsKeysCarriesCopiesAndEquipsTheFirstWeapon) {
     player.init(config, "Hero");
 
     EXPECT_FLOAT_EQ(player.viewDistance, 6.0f);
-    EXPECT_FLOAT_EQ(player.moveAcceleration, 20.0f);
-    EXPECT_FLOAT_EQ(player.turnAcceleration, 10.0f);
-    EXPECT_FLOAT_EQ(player.maxMoveSpeed, 3.0f);
-    EXPECT_FLOAT_EQ(player.maxTurnSpeed, 25.0f);
+    EXPECT_FLOAT_EQ(player.steering.moveAcceleration, 20.0f);
+    EXPECT_FLOAT_EQ(player.steering.turnAcceleration, 10.0f);
+    EXPECT_FLOAT_EQ(player.steering.maxMoveSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(player.steering.maxTurnSpeed, 25.0f);
     EXPECT_FLOAT_EQ(player.health, 80.0f);
     EXPECT_FLOAT_EQ(player.invincibilityTime, 1000.0f);
     EXPECT_FLOAT_EQ(player.invincibilityFlickerTime, 100.0f);
@@ -93,10 +93,10 @@ TEST_F(PlayerEntityTest, ReadsItsKeysCarriesCopiesAndEquipsTheFirstWeapon) {
     EXPECT_EQ(player.dead.animators[0].getSkinName().toStdString(), "dead0");
     EXPECT_EQ(player.dying.animators[0].getSkinName().toStdString(), "dying0");
     EXPECT_EQ(player.idle.count, 1);
-    EXPECT_EQ(player.moveSound.toStdString(), step);
-    EXPECT_NE(player.moveSoundAsset, nullptr);
-    EXPECT_TRUE(player.idleSound.isEmpty());
-    EXPECT_EQ(player.idleSoundAsset, nullptr);
+    EXPECT_EQ(player.soundNames[WalkerEntity::MOVE_SOUND].toStdString(), step);
+    EXPECT_NE(player.sounds[WalkerEntity::MOVE_SOUND], nullptr);
+    EXPECT_TRUE(player.soundNames[WalkerEntity::IDLE_SOUND].isEmpty());
+    EXPECT_EQ(player.sounds[WalkerEntity::IDLE_SOUND], nullptr);
     EXPECT_EQ(player.state, PlayerEntity::IDLE);
     EXPECT_EQ(player.nextState, PlayerEntity::IDLE);
     EXPECT_EQ(player.baseName.toStdString(), "[PLAYER] Hero");
@@ -111,7 +111,7 @@ TEST_F(PlayerEntityTest, EmptyInventoryMeansNoItemsAndNoWeaponAndPickedUpWeapons
     EXPECT_EQ(player.weapon, nullptr);
 
     EntityEvent given;
-    given.type = 10;
+    given.type = EntityEvent::ITEM_GIVEN;
     given.item = actors.map->getItem(2);
     player.event(given);
     ASSERT_EQ(player.inventoryStore.getItems().size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(PlayerEntityTest, InitMessages) {
     };
     const std::vector<Case> cases{
         {"inventory = 1, 3, 2, 1, 4", "inventory = 1, x", "",
-         "Item ID was not a valid integer! [ID= x]" + suffix},
+         "Item ID was not a valid integer! [ID=x]" + suffix},
         {"inventory = 1, 3, 2, 1, 4", "inventory = 3, 9", "", "Item ID does not exist! [itemID=9]" + suffix},
         {"dyingTime = 750", "", "",
          "Could not find \"dyingTime\" key in configuration! [section=Hero]" + suffix},
@@ -162,11 +162,11 @@ TEST_F(PlayerEntityTest, CopyCarriesItsOwnItemsWithTheSameWeaponEquippedAndStart
     player.updateBounds();
     player.health = 30.0f;
     player.state = PlayerEntity::MOVING;
-    player.speed = 2.0f;
+    player.steering.speed = 2.0f;
     player.invincibilityTimer = 400.0f;
     player.hidden = true;
     player.keyDown[22] = true;
-    player.path.push_back(dun::Util::Vec2f(1.0f, 1.0f));
+    player.steering.path.push_back(dun::Util::Vec2f(1.0f, 1.0f));
 
     const std::size_t copiesBefore = actors.map->getItemCopyCount();
     auto made = IEntity::getEntityObject(IEntity::PLAYER);
@@ -175,8 +175,8 @@ TEST_F(PlayerEntityTest, CopyCarriesItsOwnItemsWithTheSameWeaponEquippedAndStart
 
     EXPECT_EQ(copy.baseName, player.baseName);
     EXPECT_FLOAT_EQ(copy.health, 30.0f);
-    EXPECT_FLOAT_EQ(copy.maxMoveSpeed, 3.0f);
-    EXPECT_FLOAT_EQ(copy.turnAcceleration, 10.0f);
+    EXPECT_FLOAT_EQ(copy.steering.maxMoveSpeed, 3.0f);
+    EXPECT_FLOAT_EQ(copy.steering.turnAcceleration, 10.0f);
     EXPECT_FLOAT_EQ(copy.invincibilityFlickerTime, 100.0f);
     EXPECT_FLOAT_EQ(copy.dyingTime, 750.0f);
     EXPECT_EQ(copy.lifeAnimator.getSkinName().toStdString(), "life");
@@ -196,11 +196,11 @@ TEST_F(PlayerEntityTest, CopyCarriesItsOwnItemsWithTheSameWeaponEquippedAndStart
 
     // It stands where the original stands, idle, without the original's hurry or hurt flicker.
     EXPECT_EQ(copy.state, PlayerEntity::IDLE);
-    EXPECT_FLOAT_EQ(copy.speed, 0.0f);
-    EXPECT_TRUE(copy.path.empty());
-    EXPECT_FLOAT_EQ(copy.targetPoint[0], 3.25f);
-    EXPECT_FLOAT_EQ(copy.targetPoint[1], 4.75f);
-    EXPECT_EQ(copy.targetTile, dun::Util::Vec2i(3, 4));
+    EXPECT_FLOAT_EQ(copy.steering.speed, 0.0f);
+    EXPECT_TRUE(copy.steering.path.empty());
+    EXPECT_FLOAT_EQ(copy.steering.targetPoint[0], 3.25f);
+    EXPECT_FLOAT_EQ(copy.steering.targetPoint[1], 4.75f);
+    EXPECT_EQ(copy.steering.targetTile, dun::Util::Vec2i(3, 4));
     EXPECT_FLOAT_EQ(copy.invincibilityTimer, 0.0f);
     EXPECT_FALSE(copy.hidden);
     EXPECT_FALSE(copy.keyDown[22]);

@@ -84,7 +84,7 @@ struct PortalScene {
     }
     void touch(IEntity& by) {
         EntityEvent event;
-        event.type = 1;
+        event.type = EntityEvent::TOUCHED;
         event.source = &by;
         portal->event(event);
     }

@@ -92,7 +92,7 @@ struct SpawnerScene {
     }
     void fire() {
         EntityEvent event;
-        event.type = 4;
+        event.type = EntityEvent::TRIGGERED;
         spawner->event(event);
     }
     // The names of the clones on the floor, in the order they came.

@@ -89,6 +89,18 @@ TEST(TextEntity, Messages) {
         test::KindMap crypt("Note = 1\n", "[Note]\ntype = text\n" + c.section);
         EXPECT_EQ(crypt.initError("Note", "src/Managers/ConfigManager"), c.message) << c.section;
     }
+    // The ending key is optional and only 0 or 1.
+    for (const std::string value : {"yes", "2", ""}) {
+        test::KindMap crypt("Note = 1\n",
+                            "[Note]\ntype = text\nmessage = hi\nhoverTime = 1\nendsMap = " + value + "\n");
+        EXPECT_EQ(crypt.initError("Note", "src/Entity"),
+                  "A text's endsMap must be 0 or 1! [endsMap=" + value + "][map=Crypt][entity=Note]");
+    }
+    for (const auto& [line, ends] :
+         {std::pair<std::string, bool>{"", false}, {"endsMap = 0\n", false}, {"endsMap = 1\n", true}}) {
+        test::KindMap crypt("Note = 1\n", "[Note]\ntype = text\nmessage = hi\nhoverTime = 1\n" + line);
+        EXPECT_EQ(crypt.init<TextEntity>("Note").endsMap, ends) << line;
+    }
 }
 
 namespace {
@@ -109,7 +121,7 @@ std::unique_ptr<TextEntity> note(const std::vector<std::pair<std::string, float>
 
 void fire(TextEntity& text) {
     EntityEvent event;
-    event.type = 4;
+    event.type = EntityEvent::TRIGGERED;
     text.event(event);
 }
 
@@ -135,7 +147,7 @@ TEST(TextEntity, TheNewestMessageReplacesTheBoxAndItHidesAfterItsTime) {
         << "the second one fired in the same update wins";
 
     EntityEvent touch;
-    touch.type = 1;
+    touch.type = EntityEvent::TOUCHED;
     auto quiet = note({{"never", 10.0f}}, 1000.0f);
     quiet->event(touch);
     EXPECT_FALSE(quiet->showing) << "only a trigger shows a text";

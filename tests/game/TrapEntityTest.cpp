@@ -65,6 +65,49 @@ TEST(TrapEntity, ReadsItsKeysIntoTheStateTables) {
     EXPECT_EQ(copy.state, TrapEntity::DISABLED);
     EXPECT_EQ(copy.timer, 0.0f);
     EXPECT_FALSE(copy.touched || copy.triggerRequest);
+    // A checkpoint's copy is where its trap was in its cycle; touches are found afresh.
+    copy.copyRunState(spikes);
+    EXPECT_EQ(copy.state, TrapEntity::TRIGGERED);
+    EXPECT_EQ(copy.timer, 40.0f);
+    EXPECT_FALSE(copy.touched || copy.triggerRequest);
+}
+
+// A one-use trap that has gone off rests idle and disabled, and still stings with its idle damage; the
+// checkpoint's copy of it must do the same.
+TEST(TrapEntity, ASpentOneUseTrapAndItsCopyHurtAlike) {
+    test::FloorFixture fixture;
+    fixture.open(4, 3);
+    auto& trap = static_cast<TrapEntity&>(fixture.entity(IEntity::TRAP, {1.5f, 1.5f}, {1.0f, 1.0f}));
+    trap.health = 1;
+    trap.oneUse = true;
+    trap.attackGroups = {0};
+    trap.triggerOnTouchGroups = {0};
+    trap.durations = {0, 0, 10, 10, 10, 0, 0, 0, 0};
+    trap.damages = {2, 0, 0, 0, 0, 0, 0, 0, 0};
+    EntityEvent fired;
+    fired.type = EntityEvent::TRIGGERED;
+    trap.event(fired);
+    for (int i = 0; i < 5; ++i) {
+        trap.update(10.0f);
+    }
+    ASSERT_FALSE(trap.enabled);
+    ASSERT_EQ(trap.state, TrapEntity::IDLE);
+    // As a checkpoint copies it.
+    TrapEntity copy;
+    copyEntity(copy, trap);
+    copy.copyRunState(trap);
+    auto& wanderer = fixture.probe(IEntity::PLAYER, {3.5f, 2.5f}, {0.5f, 0.5f}, true);
+    for (TrapEntity* which : {&trap, &copy}) {
+        wanderer.events.clear();
+        which->update(10.0f);
+        EntityEvent touch;
+        touch.type = EntityEvent::TOUCHED;
+        touch.source = &wanderer;
+        which->event(touch);
+        ASSERT_EQ(wanderer.count(5), 1) << (which == &trap ? "live" : "copy");
+        EXPECT_EQ(wanderer.events.back().amount, 2.0f);
+        EXPECT_EQ(which->state, TrapEntity::IDLE);
+    }
 }
 
 TEST(TrapEntity, Messages) {
@@ -221,12 +264,14 @@ TEST(TrapEntity, StateCycle) {
                 break;
             case 't':
             case 'x':
-                event.type = 1;
+                event.type = EntityEvent::TOUCHED;
                 event.source = step.action == 't' ? static_cast<IEntity*>(&victim) : &walker;
                 trap.event(event);
                 break;
             default:
-                event.type = step.action == 'f' ? 4 : step.action == 'e' ? 6 : 7;
+                event.type = step.action == 'f'   ? EntityEvent::TRIGGERED
+                             : step.action == 'e' ? EntityEvent::ENABLED
+                                                  : EntityEvent::DISABLED;
                 trap.event(event);
                 break;
             }
@@ -234,7 +279,7 @@ TEST(TrapEntity, StateCycle) {
             if (step.action == 't') {
                 if (step.damage > 0.0f) {
                     ASSERT_EQ(victim.events.size(), hitsBefore + 1) << "step " << i;
-                    EXPECT_EQ(victim.events.back().type, 5);
+                    EXPECT_EQ(victim.events.back().type, EntityEvent::HIT);
                     EXPECT_EQ(victim.events.back().amount, step.damage) << "step " << i;
                     EXPECT_EQ(victim.events.back().source, &trap);
                 } else {

@@ -125,14 +125,16 @@ TEST(TriggerEntity, FiresItsTargetsAfterItsDelay) {
                 break;
             case 't':
             case 'o':
-                event.type = 1;
+                event.type = EntityEvent::TOUCHED;
                 event.source = steps[i] == 't' ? &walker : &other;
                 plate.event(event);
                 break;
             case 'f':
             case 'e':
             case 'd':
-                event.type = steps[i] == 'f' ? 4 : steps[i] == 'e' ? 6 : 7;
+                event.type = steps[i] == 'f'   ? EntityEvent::TRIGGERED
+                             : steps[i] == 'e' ? EntityEvent::ENABLED
+                                               : EntityEvent::DISABLED;
                 plate.event(event);
                 break;
             default:

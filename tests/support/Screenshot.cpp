@@ -2,7 +2,10 @@
 
 #include "support/GameProcess.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstdlib>
+#include <set>
 #include <thread>
 
 namespace test {
@@ -48,6 +51,12 @@ bool Screenshot::waitFor(const GameProcess& game, const std::function<bool(const
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
+}
+
+bool Screenshot::waitFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                         std::chrono::seconds limit) {
+    Screenshot last;
+    return waitFor(game, shows, last, limit);
 }
 
 Screenshot Screenshot::fromXwd(const std::string& bytes) {
@@ -108,6 +117,60 @@ double Screenshot::share(int x, int y, int w, int h, const std::function<bool(co
         }
     }
     return total == 0 ? 0.0 : static_cast<double>(hits) / total;
+}
+
+double Screenshot::brightness(int x, int y, int w, int h) const {
+    double sum = 0.0;
+    int total = 0;
+    for (int row = std::max(y, 0); row < std::min(y + h, rows); ++row) {
+        for (int column = std::max(x, 0); column < std::min(x + w, columns); ++column) {
+            const Rgb p = at(column, row);
+            sum += p.r + p.g + p.b;
+            ++total;
+        }
+    }
+    return total == 0 ? 0.0 : sum / (3.0 * total);
+}
+
+std::size_t Screenshot::colourCount(int x, int y, int w, int h) const {
+    std::set<std::uint32_t> colours;
+    for (int row = std::max(y, 0); row < std::min(y + h, rows); ++row) {
+        for (int column = std::max(x, 0); column < std::min(x + w, columns); ++column) {
+            const Rgb p = at(column, row);
+            colours.insert(std::uint32_t(p.r) << 16 | std::uint32_t(p.g) << 8 | p.b);
+        }
+    }
+    return colours.size();
+}
+
+double Screenshot::changedShare(const Screenshot& other, int x, int y, int w, int h) const {
+    const int bottom = std::min({y + h, rows, other.rows});
+    const int right = std::min({x + w, columns, other.columns});
+    int total = 0;
+    int changed = 0;
+    for (int row = std::max(y, 0); row < bottom; ++row) {
+        for (int column = std::max(x, 0); column < right; ++column) {
+            const Rgb p = at(column, row);
+            const Rgb q = other.at(column, row);
+            changed += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 24 ? 1 : 0;
+            ++total;
+        }
+    }
+    return total == 0 ? 0.0 : static_cast<double>(changed) / total;
+}
+
+bool Screenshot::showsWorld(double litShare) const {
+    // The bar's background is half-transparent white, its fill white.
+    const bool bar = share(40, 548, 720, 3, [](const Rgb& p) { return p.r > 100 && p.g > 100; }) > 0.9;
+    const bool loading = share(worldX, worldY, worldW, worldH,
+                               [](const Rgb& p) { return p.r == 255 && p.g == 255 && p.b == 255; }) > 0.005;
+    return !bar && !loading && share(worldX, worldY, worldW, worldH, [](const Rgb& p) {
+                                   return p.r + p.g + p.b > 150;
+                               }) > litShare;
+}
+
+bool Screenshot::showsBanner() const {
+    return share(200, 5, 400, 23, [](const Rgb& p) { return p.r > 200 && p.g > 200 && p.b > 200; }) > 0.08;
 }
 
 } // namespace test

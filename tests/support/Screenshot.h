@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -24,6 +25,9 @@ public:
     // shows what is looked for, for at most the limit. The last shot is kept in `last`.
     static bool waitFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
                         Screenshot& last, std::chrono::seconds limit = std::chrono::seconds(30));
+    // The same, for a caller who needs only the answer.
+    static bool waitFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
+                        std::chrono::seconds limit = std::chrono::seconds(30));
     // Reads an xwd dump held in memory.
     static Screenshot fromXwd(const std::string& bytes);
 
@@ -32,6 +36,23 @@ public:
     Rgb at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * columns + x]; }
     // The share (0 to 1) of the pixels of the rectangle [x, x + w) × [y, y + h) for which the test holds.
     double share(int x, int y, int w, int h, const std::function<bool(const Rgb&)>& test) const;
+    // The mean of the rectangle's channels, 0 to 255.
+    double brightness(int x, int y, int w, int h) const;
+    // How many different colours the rectangle shows: a drawn floor of stones, moss and walls shows many,
+    // a cleared or faded screen one or two.
+    std::size_t colourCount(int x, int y, int w, int h) const;
+    // The share of the rectangle's pixels that differ from the other shot's by more than a little noise.
+    double changedShare(const Screenshot& other, int x, int y, int w, int h) const;
+
+    // What the game shows in an 800 × 600 window.
+    // The middle, where the camera keeps the wanderer and the world around it is drawn.
+    static constexpr int worldX = 200, worldY = 150, worldW = 400, worldH = 300;
+    // Playing: the loading bar near the bottom is gone, every texture is in place (a sprite whose texture
+    // is still loading is a plain white box) and more than `litShare` of the world region is lit.
+    bool showsWorld(double litShare = 0.1) const;
+    // The checkpoint's banner: its tall letters reach the band above the text box at the top, where
+    // nothing else is drawn.
+    bool showsBanner() const;
 
 private:
     int columns = 0;

@@ -65,6 +65,15 @@ SkinSet::SkinAsset& SkinFixture::build(const std::string& configText, const std:
     return asset;
 }
 
+SkinSet::SkinAsset& SkinFixture::strip(const std::string& skin, int frames, int fps, bool loop) {
+    const std::string sheet = image(skin + ".png", 16 * frames, 16).c_str();
+    return build("[Skins]\n" + skin + " = 1\n[" + skin + "]\nframes = " + std::to_string(frames) +
+                     "\nfps = " + std::to_string(fps) + "\nloop = " + (loop ? "1" : "0") +
+                     "\nsheetImage = " + sheet + "\nsheetDimensions = { " + std::to_string(frames) +
+                     ", 1 }\nframeDimensions = { 16, 16 }\n",
+                 skin);
+}
+
 TextureManager::TextureAsset& SkinFixture::loaded(const String& address) {
     TextureManager::TextureAsset& asset = (*textures)[address];
     EXPECT_TRUE(waitForTexture(asset)) << address.c_str();

@@ -35,6 +35,9 @@ public:
     dun::Util::BasicString<char> image(const std::string& name, int width, int height);
     // Builds the skin from the configuration text with the context "[test]".
     SkinSet::SkinAsset& build(const std::string& configText, const std::string& skin);
+    // A skin of `frames` 16 × 16 frames in one row of its own image "<skin>.png", played at `fps`, looping
+    // or not, built under the skin's name.
+    SkinSet::SkinAsset& strip(const std::string& skin, int frames, int fps, bool loop);
     // The texture the manager holds for an address, once it has loaded.
     TextureManager::TextureAsset& loaded(const dun::Util::BasicString<char>& address);
 

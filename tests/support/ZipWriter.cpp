@@ -126,4 +126,22 @@ void writeZip(const std::filesystem::path& path, const ZipEntries& entries, bool
     }
 }
 
+bool replaceEntry(const std::filesystem::path& path, const std::string& name, const std::string& bytes) {
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), 0, &error);
+    if (zip == nullptr) {
+        return false;
+    }
+    zip_source_t* source = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
+    const bool added = source != nullptr && zip_file_add(zip, name.c_str(), source, ZIP_FL_OVERWRITE) >= 0;
+    if (!added && source != nullptr) {
+        zip_source_free(source);
+    }
+    if (!added) {
+        zip_discard(zip);
+        return false;
+    }
+    return zip_close(zip) == 0;
+}
+
 } // namespace test

@@ -16,4 +16,8 @@ using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 // and renamed in the finished file's headers.
 void writeZip(const std::filesystem::path& path, const ZipEntries& entries, bool store = false);
 
+// Puts the bytes into an existing archive under the name, replacing an entry of that name. False when the
+// archive does not open or the entry cannot be written.
+bool replaceEntry(const std::filesystem::path& path, const std::string& name, const std::string& bytes);
+
 } // namespace test

@@ -209,12 +209,13 @@ void drawSwing(cairo_t* cr, double cx, double cy, int sector, double progress, c
     cairo_arc(cr, 0, 0, 46, std::max(from, to - 0.9), to);
     cairo_arc_negative(cr, 0, 0, 30, to, std::max(from, to - 0.9));
     cairo_close_path(cr);
-    Draw::setColour(cr, trail.withAlpha(0.45 * (1 - 0.4 * progress)));
+    Draw::setColour(cr, trail.withAlpha(0.6 * (1 - 0.4 * progress)));
     cairo_fill(cr);
     cairo_new_path(cr);
     cairo_arc(cr, 0, 0, 44, std::max(from, to - 0.6), to);
-    cairo_set_line_width(cr, 4);
-    Draw::setColour(cr, edge.withAlpha(0.9 - 0.5 * progress));
+    // Bright enough to be seen over pale flagstones through the whole sweep.
+    cairo_set_line_width(cr, 5);
+    Draw::setColour(cr, edge.withAlpha(1.0 - 0.35 * progress));
     cairo_stroke(cr);
     cairo_restore(cr);
 }
@@ -237,17 +238,21 @@ void drawStoneSheet(const std::filesystem::path& path) {
     Image image((1 + impactFrames) * stoneSize, stoneSize);
     cairo_t* cr = image.context();
     const double c = stoneSize / 2.0;
-    cairo_arc(cr, c, c, 3.5, 0, 2 * pi);
-    cairo_pattern_t* stone = cairo_pattern_create_radial(c - 1.5, c - 1.5, 0, c, c, 4);
-    cairo_pattern_add_color_stop_rgb(stone, 0, Palette::stoneLight.r, Palette::stoneLight.g,
+    // Big and bright enough to follow by eye over dark flagstones: a pale glow, a dark rim, a lit face.
+    cairo_arc(cr, c, c, 10, 0, 2 * pi);
+    Draw::setColour(cr, Palette::amberLight.withAlpha(0.35));
+    cairo_fill(cr);
+    cairo_arc(cr, c, c, 6, 0, 2 * pi);
+    Draw::setColour(cr, Palette::ink);
+    cairo_fill(cr);
+    cairo_arc(cr, c, c, 5, 0, 2 * pi);
+    cairo_pattern_t* stone = cairo_pattern_create_radial(c - 2, c - 2, 0, c, c, 5.5);
+    cairo_pattern_add_color_stop_rgb(stone, 0, 1.0, 1.0, 0.95);
+    cairo_pattern_add_color_stop_rgb(stone, 1, Palette::stoneLight.r, Palette::stoneLight.g,
                                      Palette::stoneLight.b);
-    cairo_pattern_add_color_stop_rgb(stone, 1, Palette::slate.r, Palette::slate.g, Palette::slate.b);
     cairo_set_source(cr, stone);
     cairo_fill(cr);
     cairo_pattern_destroy(stone);
-    cairo_arc(cr, c, c, 7, 0, 2 * pi);
-    Draw::setColour(cr, Palette::amberLight.withAlpha(0.18));
-    cairo_fill(cr);
     for (int i = 0; i < impactFrames; ++i) {
         const double x = (1 + i) * stoneSize + c;
         const double t = (i + 1) / double(impactFrames);
@@ -457,7 +462,7 @@ void writeSounds(const std::filesystem::path& folder) {
 
 std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
     drawGhoulSheet(folder / "images/foes/ghoul.png");
-    drawSwingSheet(folder / "images/foes/swordSwing.png", Palette::stoneLight, Palette::mist);
+    drawSwingSheet(folder / "images/foes/swordSwing.png", Palette::bone, Palette::stoneLight);
     drawSwingSheet(folder / "images/foes/clawsSwing.png", Palette::blood, Palette::ember);
     drawStoneSheet(folder / "images/foes/stone.png");
     drawSwordIcon(folder / "images/foes/swordIcon.png");

@@ -18,7 +18,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 // The door in its arch, 48 × 80, the foot at y 76. Shut it shows its planks and the lock's plate (amber
-// while locked); open only the dark doorway and the leaf folded against the jamb.
+// while locked); open, the doorway is empty but for the leaf folded against the jamb.
 void drawDoor(const std::filesystem::path& path, bool open, bool locked) {
     Image image(48, 80);
     cairo_t* cr = image.context();
@@ -38,8 +38,10 @@ void drawDoor(const std::filesystem::path& path, bool open, bool locked) {
     cairo_line_to(cr, 40, 76);
     cairo_close_path(cr);
     if (open) {
-        Draw::setColour(cr, Palette::ink);
+        // See-through: what stands in the doorway or beyond it shows between the jambs.
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         cairo_rectangle(cr, 8, 26, 5, 50);
         Draw::setColour(cr, Palette::peat);
         cairo_fill(cr);

@@ -1,6 +1,7 @@
 #include "CellarProps.h"
 
 #include "Image.h"
+#include "Palette.h"
 #include "audio/ToneMp3.h"
 
 #include <cmath>
@@ -118,8 +119,9 @@ std::string icon(const std::string& name, const std::string& image) {
 
 std::string propSkins() {
     return "; Props of The Cellar, one facing direction each, and the inventory icons of its items.\n"
-           "[Skins]\nkey0 =\ncoins0 =\nbarrel0 =\nkeyIcon =\ncoinsIcon =\n" +
+           "[Skins]\nkey0 =\ncoins0 =\nbarrel0 =\nstairs0 =\nkeyIcon =\ncoinsIcon =\n" +
            skin("key0", "images/props/key.png", propSize, propSize, 24) +
+           skin("stairs0", "images/props/stairs.png", 2 * propSize, 48, 32) +
            skin("coins0", "images/props/coins.png", propSize, propSize, 24) +
            skin("barrel0", "images/props/barrel.png", propSize, 2 * propSize, 58) +
            icon("keyIcon", "images/props/key.png") + icon("coinsIcon", "images/props/coins.png");
@@ -148,10 +150,33 @@ void saveBytes(const std::filesystem::path& path, const std::vector<std::uint8_t
 
 } // namespace
 
+void drawStairs(const std::filesystem::path& path) {
+    Image image(64, 48);
+    cairo_t* cr = image.context();
+    Draw::diamond(cr, 32, 32, 60, 30);
+    Draw::setColour(cr, Palette::ink);
+    cairo_fill(cr);
+    for (int step = 0; step < 4; ++step) {
+        const double t = step / 4.0;
+        const double w = 56 * (1 - 0.18 * step), y = 24 + step * 4;
+        Draw::diamond(cr, 32 + 4 * t, y, w, w / 2);
+        Draw::setColour(cr, Palette::stone.scaled(1.0 - 0.2 * step));
+        cairo_fill_preserve(cr);
+        Draw::setColour(cr, Palette::ink.withAlpha(0.7));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    Draw::diamond(cr, 32 + 4, 40, 20, 10);
+    Draw::setColour(cr, Palette::ink);
+    cairo_fill(cr);
+    image.save(path);
+}
+
 std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
     drawKey(folder / "images/props/key.png");
     drawCoins(folder / "images/props/coins.png");
     drawBarrel(folder / "images/props/barrel.png");
+    drawStairs(folder / "images/props/stairs.png");
     saveText(folder / "PropSkins.txt", propSkins());
     // Two short tunes in D minor, taken in turn.
     saveBytes(
@@ -168,8 +193,9 @@ std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
                                                   {220.0, 2},
                                                   {0, 1}},
                                                  0.4));
-    return {"images/props/key.png", "images/props/coins.png", "images/props/barrel.png",
-            "PropSkins.txt",        "music/drip.mp3",         "music/lantern.mp3"};
+    return {"images/props/key.png",    "images/props/coins.png", "images/props/barrel.png",
+            "images/props/stairs.png", "PropSkins.txt",          "music/drip.mp3",
+            "music/lantern.mp3"};
 }
 
 } // namespace CellarProps

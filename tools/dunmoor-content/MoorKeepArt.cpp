@@ -120,7 +120,7 @@ void drawCobbles(cairo_t* cr, double cx, double cy, double scale, std::uint32_t 
     }
 }
 
-// A crypt slab: two dark stones per cell lit on their upper-left rims, and a crack.
+// A crypt slab: two worn limestone flags per cell lit on their upper-left rims, and a crack.
 void drawSlab(cairo_t* cr, double cx, double cy, double scale, std::uint32_t seed) {
     const double w = T * scale;
     const auto at = [&](double u, double v) {
@@ -142,7 +142,7 @@ void drawSlab(cairo_t* cr, double cx, double cy, double scale, std::uint32_t see
         cairo_line_to(cr, dx, dy);
         cairo_line_to(cr, ex, ey);
         cairo_close_path(cr);
-        fillLit(cr, Palette::slateLight.scaled(0.8 + 0.15 * scatter.next()), bx, by, ex, ey);
+        fillLit(cr, Palette::limestone.scaled(0.8 + 0.15 * scatter.next()), bx, by, ex, ey);
         cairo_move_to(cr, ax, ay);
         cairo_line_to(cr, bx, by);
         cairo_line_to(cr, dx, dy);

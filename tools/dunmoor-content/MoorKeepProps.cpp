@@ -1,6 +1,7 @@
 #include "MoorKeepProps.h"
 
 #include "CellarFoes.h"
+#include "CellarProps.h"
 #include "Image.h"
 
 #include <cmath>
@@ -228,29 +229,6 @@ void drawThornbush(const std::filesystem::path& path) {
     image.save(path);
 }
 
-// Stairs cut into the floor, 64 × 48 with the cell's centre at y 32: steps going down to the lower right.
-void drawStairs(const std::filesystem::path& path) {
-    Image image(64, 48);
-    cairo_t* cr = image.context();
-    Draw::diamond(cr, 32, 32, 60, 30);
-    Draw::setColour(cr, Palette::ink);
-    cairo_fill(cr);
-    for (int step = 0; step < 4; ++step) {
-        const double t = step / 4.0;
-        const double w = 56 * (1 - 0.18 * step), y = 24 + step * 4;
-        Draw::diamond(cr, 32 + 4 * t, y, w, w / 2);
-        Draw::setColour(cr, Palette::stone.scaled(1.0 - 0.2 * step));
-        cairo_fill_preserve(cr);
-        Draw::setColour(cr, Palette::ink.withAlpha(0.7));
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    }
-    Draw::diamond(cr, 32 + 4, 40, 20, 10);
-    Draw::setColour(cr, Palette::ink);
-    cairo_fill(cr);
-    image.save(path);
-}
-
 // The crypt's portal: a standing ring of stone, 64 × 96 with the foot at y 88, filled by a swirl of
 // heather light turning over six frames; dark, the ring stands empty.
 void drawPortalSheet(const std::filesystem::path& path) {
@@ -360,7 +338,7 @@ std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
     drawTorchSheet(props / "torch.png");
     drawStandingStone(props / "standingStone.png");
     drawThornbush(props / "thornbush.png");
-    drawStairs(props / "stairs.png");
+    CellarProps::drawStairs(props / "stairs.png");
     drawPortalSheet(props / "portal.png");
     saveText(folder / "MoorPropSkins.txt", propSkins());
     return {"images/moorkeep/props/items.png",

@@ -27,6 +27,8 @@ inline constexpr Colour mossLight{0.498, 0.604, 0.333};
 inline constexpr Colour peat{0.290, 0.212, 0.157};
 inline constexpr Colour stone{0.490, 0.498, 0.525};
 inline constexpr Colour stoneLight{0.663, 0.671, 0.698};
+// Old limestone: warm, so that a lit crypt floor never looks like the blue of remembered fog.
+inline constexpr Colour limestone{0.561, 0.522, 0.459};
 inline constexpr Colour blood{0.659, 0.196, 0.227};
 } // namespace Palette
 

@@ -1,5 +1,6 @@
 #include "MapValidator.h"
 
+#include "Entities/TextEntity.h"
 #include "Entity.h"
 #include "Map.h"
 #include "Media/AudioFactory.h"
@@ -40,11 +41,28 @@ std::string counted(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// The entry's name in Map.txt, out of an entity's display name ("[TEXT] [map=...][entity=HeartNote]").
+std::string entryOf(const std::string& name) {
+    const std::string mark = "[entity=";
+    const auto start = name.rfind(mark);
+    if (start == std::string::npos) {
+        return name;
+    }
+    const auto from = start + mark.size();
+    return name.substr(from, name.find(']', from) - from);
+}
+
 std::string summary(Map& map) {
     std::map<std::int32_t, std::size_t> kinds;
     const auto entities = map.getEntities();
+    // The texts that end the map as won: a map maker sees whether the campaign can end, and by which.
+    std::string endings;
     for (const IEntity* entity : entities) {
         ++kinds[entity->type];
+        const auto* text = dynamic_cast<const TextEntity*>(entity);
+        if (text != nullptr && text->endsMap) {
+            endings += (endings.empty() ? "" : ", ") + entryOf(text->name.toStdString());
+        }
     }
     std::string list;
     for (const auto& [type, count] : kinds) {
@@ -54,7 +72,8 @@ std::string summary(Map& map) {
     }
     return map.getName().toStdString() + ": " + counted(map.getFloorIds().size(), "floor", "floors") + ", " +
            counted(entities.size(), "entity", "entities") + (list.empty() ? "" : " (" + list + ")") + ", " +
-           counted(map.getItemCount(), "item", "items");
+           counted(map.getItemCount(), "item", "items") +
+           (endings.empty() ? "" : "; ends as won by " + endings);
 }
 
 } // namespace

@@ -227,6 +227,14 @@ public:
     template <std::size_t N> friend BasicString operator+(const char (&a)[N], const BasicString& b) {
         return join(a, static_cast<std::uint32_t>(N - 1), b.bytes(), b.length);
     }
+    // A writable buffer, as in construction, is read up to its first terminator: a literal's overload
+    // would take all of it, the garbage after the text included.
+    template <std::size_t N> friend BasicString operator+(const BasicString& a, char (&b)[N]) {
+        return join(a.bytes(), a.length, b, static_cast<std::uint32_t>(strnlen(b, N)));
+    }
+    template <std::size_t N> friend BasicString operator+(char (&a)[N], const BasicString& b) {
+        return join(a, static_cast<std::uint32_t>(strnlen(a, N)), b.bytes(), b.length);
+    }
     friend BasicString operator+(const BasicString& a, char c) { return join(a.bytes(), a.length, &c, 1); }
 
     // Equal lengths and bytes; a zero byte that both hold at the same place ends the comparison as equal.

@@ -71,7 +71,7 @@ void BatchDrawer::collect(const Canvas& canvas, Frame& frame) {
         switch (kinds[i]) {
         case Canvas::Kind::Sprite: {
             const auto* sprite = static_cast<const Sprite*>(items[i]);
-            if (sprite->colour.w() > 0.0f) {
+            if (sprite->colour.w() > 0.0f && !Geometry::awaitsTexture(*sprite)) {
                 Geometry::spriteQuad(*sprite, {0.0f, 0.0f}, none, quad);
                 addQuad(frame, quad, sprite->texture, sprite->linearFilter);
             }
@@ -81,7 +81,7 @@ void BatchDrawer::collect(const Canvas& canvas, Frame& frame) {
             const auto* text = static_cast<const Text*>(items[i]);
             const Geometry::Rotation rotation(text->rotation);
             for (const auto& glyph : canvas.getGlyphs(text)) {
-                if (glyph->colour.w() > 0.0f) {
+                if (glyph->colour.w() > 0.0f && !Geometry::awaitsTexture(*glyph)) {
                     Geometry::spriteQuad(*glyph, text->position, rotation, quad);
                     addQuad(frame, quad, glyph->texture, glyph->linearFilter);
                 }

@@ -124,6 +124,21 @@ void Canvas::addText(Text* text) {
     append(Kind::Text, text);
 }
 
+void Canvas::measureText(Text& text) {
+    if (text.font == nullptr) {
+        DUN_THROW("Null text face!");
+    }
+    float penX = 0.0f;
+    float height = text.height;
+    for (std::uint32_t i = 0; i < text.text.getLength(); ++i) {
+        const char c = text.text[i];
+        penX += static_cast<float>(text.font->getMetric(c).horiAdvance >> 6) * text.scale.x();
+        height = std::max(height, static_cast<float>(text.font->getGlyph(c).getSize().y()) * text.scale.y());
+    }
+    text.width = penX;
+    text.height = height;
+}
+
 void Canvas::addRectangle(const Shape* rectangle) {
     if (rectangle != nullptr) {
         append(Kind::Rectangle, rectangle);

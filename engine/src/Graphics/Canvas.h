@@ -56,6 +56,9 @@ public:
     void addSprites(std::span<const Sprite* const> sprites);
     // Lays out the glyphs (writing the text's width and height) and appends the text.
     void addText(Text* text);
+    // Writes the width and height the text will have once added, for placing it before it is first
+    // drawn. Throws for a text without a font, as addText does.
+    static void measureText(Text& text);
     void addRectangle(const Shape* rectangle);
     void addLine(const Shape* line);
     void addTriangle(const Triangle* triangle);

@@ -1,5 +1,7 @@
 #include "Graphics/Geometry.h"
 
+#include "Graphics/Texture.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -90,6 +92,10 @@ std::size_t ellipseCorners(const Ellipse& ellipse, std::vector<Vertex>& out) {
             vertexAt(ellipse.position + rotation.apply(local * ellipse.scale), {0.0f, 0.0f}, ellipse.colour));
     }
     return static_cast<std::size_t>(count);
+}
+
+bool awaitsTexture(const Sprite& sprite) {
+    return sprite.texture != nullptr && sprite.texture->getId() == 0;
 }
 
 } // namespace dun::Graphics::Geometry

@@ -33,6 +33,11 @@ private:
     bool identity = true;
 };
 
+// A sprite that names a texture not yet loaded (a loader thread is still at it). Drawn, it would show as
+// a plain white quad; both paths leave it out until the texture arrives. A sprite without a texture is a
+// plain quad by design.
+bool awaitsTexture(const Sprite& sprite);
+
 // Top-left, top-right, bottom-right, bottom-left. `offset` moves the sprite (a text's position) and
 // `outer` turns the result about the canvas origin (a text's rotation).
 void spriteQuad(const Sprite& sprite, const Util::Vector<float, 2>& offset, const Rotation& outer,

@@ -25,7 +25,7 @@ void emit(GLenum mode, const Vertex* vertices, std::size_t count, bool textured)
 }
 
 void drawSprite(const Sprite& sprite, const Util::Vector<float, 2>& offset, const Geometry::Rotation& outer) {
-    if (sprite.colour.w() <= 0.0f) {
+    if (sprite.colour.w() <= 0.0f || Geometry::awaitsTexture(sprite)) {
         return;
     }
     Vertex quad[4];

@@ -110,6 +110,12 @@ void AttackEntity::start(IEntity* user) {
     creator = user;
     stuckTo = nullptr;
     phaseTimer = 0.0f;
+    striking = true;
+    strikeEnding = false;
+    // The attack is drawn before its first update: it must face where it was aimed from that first frame,
+    // not the way its template last faced.
+    const std::int32_t facing = getFacingSector();
+    inactive.sector = active.sector = attacking.sector = facing;
     switch (weaponType) {
     case MELEE:
         phase = ATTACKING;
@@ -139,6 +145,10 @@ DirectionalAnimators& AttackEntity::phaseAnimators() {
 
 void AttackEntity::update(float dt) {
     phaseTimer += dt;
+    // The update after a swing's striking time: where it would have left the floor, it strikes no more.
+    if (strikeEnding) {
+        striking = false;
+    }
     if (nextPhase != phase && phase != ATTACKING) {
         phase = nextPhase;
         phaseTimer = 0.0f;
@@ -181,7 +191,13 @@ void AttackEntity::update(float dt) {
         // A never-expiring trap stays armed, unless it is good for one use only.
         if (phaseTimer >= attackingTime && currentFloor != nullptr &&
             !(weaponType == TRAP && trapNeverExpire && !trapOneUse)) {
-            currentFloor->queueRemoval(this);
+            // A swing strikes for its attacking time but is seen to the end of its animation, however
+            // short that time: it stays, striking nothing, until the sweep has been drawn.
+            if (weaponType == MELEE && phaseTimer < swingShowTime()) {
+                strikeEnding = true;
+            } else {
+                currentFloor->queueRemoval(this);
+            }
         }
         break;
     default:
@@ -215,24 +231,24 @@ bool AttackEntity::isTarget(const IEntity* entity) const {
 
 void AttackEntity::hurt(IEntity* victim, float amount) {
     EntityEvent hit;
-    hit.type = 5;
+    hit.type = EntityEvent::HIT;
     hit.source = this;
     hit.amount = amount;
     victim->event(hit);
 }
 
 void AttackEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
+    if (event.type == EntityEvent::SILENCE) {
         sound.stop();
         return;
     }
-    if ((event.type != 1 && event.type != 2) || !isTarget(event.source)) {
+    if ((event.type != EntityEvent::TOUCHED && event.type != EntityEvent::SEEN) || !isTarget(event.source)) {
         return;
     }
     IEntity* other = event.source;
     switch (weaponType) {
     case PROJECTILE:
-        if (event.type == 1) {
+        if (event.type == EntityEvent::TOUCHED) {
             if (!sticky) {
                 nextPhase = ATTACKING;
             } else if (phase != ATTACKING && nextPhase != ATTACKING) {
@@ -249,13 +265,19 @@ void AttackEntity::event(const EntityEvent& event) {
         }
         break;
     case MELEE:
+        // A swing sees by its wielder's costs, which may let it look past a pillar; it strikes only what
+        // nothing that stops a body stands between.
+        if (event.type == EntityEvent::SEEN && phase == ATTACKING && striking && reaches(*other)) {
+            hurt(other, damage);
+        }
+        break;
     case AREA:
-        if (event.type == 2 && phase == ATTACKING) {
+        if (event.type == EntityEvent::SEEN && phase == ATTACKING) {
             hurt(other, damage);
         }
         break;
     case TRAP:
-        if (event.type == 1 && phase != ACTIVE) {
+        if (event.type == EntityEvent::TOUCHED && phase != ACTIVE) {
             nextPhase = ATTACKING;
             hurt(other, damage);
         }
@@ -263,6 +285,22 @@ void AttackEntity::event(const EntityEvent& event) {
     default:
         break;
     }
+}
+
+float AttackEntity::swingShowTime() const {
+    if (attacking.count <= 0) {
+        return 0.0f;
+    }
+    const auto sector = static_cast<std::size_t>(std::clamp(attacking.sector, 0, attacking.count - 1));
+    return attacking.animators[sector].getOneShotTime();
+}
+
+bool AttackEntity::reaches(const IEntity& other) const {
+    if (currentFloor == nullptr) {
+        return true;
+    }
+    dun::Util::Vec2i blocked;
+    return !currentFloor->castRay(nullptr, position, other.position, blocked);
 }
 
 void AttackEntity::render(DrawQueue& queue) {
@@ -312,4 +350,21 @@ void AttackEntity::copyFrom(const AttackEntity& source) {
     phase = INACTIVE;
     nextPhase = INACTIVE;
     phaseTimer = 0.0f;
+    striking = true;
+    strikeEnding = false;
+}
+
+void AttackEntity::copyRunState(const IEntity& source) {
+    if (source.type != ATTACK) {
+        return;
+    }
+    const auto& attack = static_cast<const AttackEntity&>(source);
+    creator = attack.creator;
+    stuckTo = attack.stuckTo;
+    stickOffset = attack.stickOffset;
+    phase = attack.phase;
+    nextPhase = attack.nextPhase;
+    phaseTimer = attack.phaseTimer;
+    striking = attack.striking;
+    strikeEnding = attack.strikeEnding;
 }

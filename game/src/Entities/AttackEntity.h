@@ -32,6 +32,8 @@ public:
     void forget(const IEntity* gone) override;
     // The configured members; who made it, what it sticks to, its phase and timer start afresh.
     void copyFrom(const AttackEntity& source);
+    // Who made it, what it sticks to, its phase and timer: a restored attack goes on as it was.
+    void copyRunState(const IEntity& source) override;
 
     // Called by the weapon on a fresh copy it has put on the floor: the user becomes the creator and the
     // copy takes its starting phase. Projectiles and traps start inactive; an area with an activation
@@ -74,11 +76,19 @@ public:
     float projectileVelocity = 0.0f;
     bool trapNeverExpire = false;
     bool trapOneUse = false;
+    // A swing strikes while this holds; past its attacking time it only shows the rest of its sweep.
+    bool striking = true;
+    bool strikeEnding = false;
 
 private:
+    // Milliseconds the swing's attacking animation takes to play once; 0 when it loops.
+    float swingShowTime() const;
     // One step of flight along the facing; a wall in the way stops the box flush against it.
     void fly(float dt);
     bool isTarget(const IEntity* entity) const;
+    // No cell that stops a walker's box (a wall, a pillar, a closed door) lies on the line from the attack
+    // to the other's centre.
+    bool reaches(const IEntity& other) const;
     // Event 5 from this attack.
     void hurt(IEntity* victim, float amount);
 };

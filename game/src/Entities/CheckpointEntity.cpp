@@ -2,6 +2,7 @@
 
 #include "Managers/ConfigManager.h"
 #include "Map.h"
+#include "SaveSection.h"
 
 CheckpointEntity::CheckpointEntity() : IEntity(CHECKPOINT) {
     touchable = true;
@@ -14,6 +15,7 @@ void CheckpointEntity::init(dun::Media::Config& config, const String& entry) {
     const String context = entryContext(entry);
     checkpointDelay = getNumberOrThrow(config, entry, "checkpointDelay", context);
     oneUse = readFlag(config, entry, "oneUse", context);
+    restoresHealth = readOptionalSwitch(config, entry, "restoresHealth", "checkpoint", context);
     idleSoundAsset = readOptionalSound(config, entry, "idleSound", idleSound);
     collideSoundAsset = readOptionalSound(config, entry, "collideSound", collideSound);
     savedSoundAsset = readOptionalSound(config, entry, "savedSound", savedSound);
@@ -37,15 +39,16 @@ void CheckpointEntity::update(float dt) {
         if (!saved) {
             name = "[DELAYING] " + baseName;
             if (timer >= checkpointDelay) {
-                saved = true;
                 timer = 0.0f;
-                if (oneUse) {
-                    enabled = false;
+                // The map refuses to save a player killed during the wait; this one then waits for the
+                // next live touch, a one-use checkpoint unspent.
+                if (map == nullptr || map->saveCheckpoint(restoresHealth)) {
+                    saved = true;
+                    if (oneUse) {
+                        enabled = false;
+                    }
+                    sound.play(savedSoundAsset, true);
                 }
-                if (map != nullptr) {
-                    map->saveCheckpoint();
-                }
-                sound.play(savedSoundAsset, true);
             }
         }
         collide.update(dt, getFacingSector());
@@ -62,24 +65,24 @@ void CheckpointEntity::update(float dt) {
 
 void CheckpointEntity::event(const EntityEvent& event) {
     switch (event.type) {
-    case 1:
+    case EntityEvent::TOUCHED:
         if (enabled && event.source != nullptr && event.source->type == PLAYER &&
             event.source->health > 0.0f) {
             colliding = true;
         }
         break;
-    case 4:
+    case EntityEvent::TRIGGERED:
         if (enabled) {
             colliding = true;
         }
         break;
-    case 6:
+    case EntityEvent::ENABLED:
         enabled = true;
         break;
-    case 7:
+    case EntityEvent::DISABLED:
         enabled = false;
         break;
-    case 11:
+    case EntityEvent::SILENCE:
         sound.stop();
         break;
     default:
@@ -109,8 +112,21 @@ void CheckpointEntity::copyFrom(const CheckpointEntity& source) {
     savedSoundAsset = source.savedSoundAsset;
     checkpointDelay = source.checkpointDelay;
     oneUse = source.oneUse;
+    restoresHealth = source.restoresHealth;
     enabled = source.enabled;
     baseName = source.baseName;
+    saved = colliding = false;
+    timer = 0.0f;
+}
+
+void CheckpointEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("enabled", enabled);
+}
+
+void CheckpointEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    enabled = section.getFlag("enabled");
     saved = colliding = false;
     timer = 0.0f;
 }

@@ -8,8 +8,8 @@ class CheckpointEntity : public IEntity {
 public:
     CheckpointEntity();
 
-    // "checkpointDelay", "oneUse", optional "idleSound", "collideSound" and "savedSound", and "skinConfig"
-    // with "skinIdle" and "skinCollide" where given.
+    // "checkpointDelay", "oneUse", optional "restoresHealth" (0 or 1), "idleSound", "collideSound" and
+    // "savedSound", and "skinConfig" with "skinIdle" and "skinCollide" where given.
     void init(dun::Media::Config& config, const String& entry) override;
     // While the player stands on it, waits its delay and then saves the checkpoint once; stepping off
     // starts the wait afresh.
@@ -22,6 +22,9 @@ public:
     void reset() override;
     // A copy is not touched and has saved nothing; a spent one-use checkpoint stays spent.
     void copyFrom(const CheckpointEntity& source);
+    // The base fields and "enabled" (a spent one-use checkpoint is not).
+    void writeState(SaveSection& section) const override;
+    void readState(SaveSection& section) override;
 
     DirectionalAnimators idle;
     DirectionalAnimators collide;
@@ -37,6 +40,8 @@ public:
     // The player stands on it this update.
     bool colliding = false;
     bool oneUse = false;
+    // Its save first heals the player to full health.
+    bool restoresHealth = false;
     bool enabled = true;
     // The name without its state label.
     String baseName;

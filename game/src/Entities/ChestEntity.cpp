@@ -3,7 +3,8 @@
 #include "Item.h"
 #include "Managers/ConfigManager.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "SaveSection.h"
 
 ChestEntity::ChestEntity() : LockableEntity(CHEST, true), random(tick.load()) {}
 
@@ -25,7 +26,7 @@ void ChestEntity::init(dun::Media::Config& config, const String& entry) {
 void ChestEntity::giveLoot(IEntity& player) {
     for (IItem* item : directItems) {
         EntityEvent given;
-        given.type = 10;
+        given.type = EntityEvent::ITEM_GIVEN;
         given.source = this;
         given.item = item;
         given.itemID = item != nullptr ? item->id : 0;
@@ -68,4 +69,14 @@ void ChestEntity::copyFrom(const ChestEntity& source) {
     lootSoundAsset = source.lootSoundAsset;
     // Progress the player made: a restored checkpoint must not give the loot a second time.
     looted = source.looted;
+}
+
+void ChestEntity::writeState(SaveSection& section) const {
+    LockableEntity::writeState(section);
+    section.putFlag("looted", looted);
+}
+
+void ChestEntity::readState(SaveSection& section) {
+    LockableEntity::readState(section);
+    looted = section.getFlag("looted");
 }

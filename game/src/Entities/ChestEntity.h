@@ -19,6 +19,9 @@ public:
     // A copy starts closed, or locked while the source still waits for its key; a looted chest stays
     // looted.
     void copyFrom(const ChestEntity& source);
+    // The lock's state and "looted".
+    void writeState(SaveSection& section) const override;
+    void readState(SaveSection& section) override;
 
     // Its loot has been given.
     bool looted = false;

@@ -13,3 +13,10 @@ void DoorEntity::copyFrom(const DoorEntity& source) {
     copyBase(source);
     copyLockFrom(source);
 }
+
+IEntity::Passage DoorEntity::passage() const {
+    if (!isClosed()) {
+        return Passage::OPEN;
+    }
+    return locked ? Passage::LOCKED : Passage::SHUT;
+}

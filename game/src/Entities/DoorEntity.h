@@ -18,4 +18,6 @@ public:
 
     // Neither opening nor opened: the door's cells are shut.
     bool isClosed() const { return state != OPENING && state != OPENED; }
+    // Shut while closed; locked while it also waits for its key.
+    Passage passage() const override;
 };

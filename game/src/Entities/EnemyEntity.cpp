@@ -5,7 +5,8 @@
 #include "Managers/ConfigManager.h"
 #include "Map.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "SaveSection.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
@@ -16,33 +17,6 @@ namespace {
 
 using String = dun::Util::BasicString<char>;
 using dun::Util::Vec2f;
-
-// The pieces of a comma-separated list; an empty text is an empty list.
-std::vector<String> listPieces(const String& text) {
-    return text.isEmpty() ? std::vector<String>() : dun::Util::split(text, ',');
-}
-
-// The piece as an integer, or the message with the piece.
-std::int32_t integer(const String& piece, const char* message, const String& context) {
-    try {
-        return dun::Util::toIntegral<std::int32_t>(piece);
-    } catch (const std::exception&) {
-        DUN_THROW(String(message) + piece + "]" + context);
-    }
-}
-
-std::vector<IItem*> itemList(Map* map, const String& text, const String& context) {
-    std::vector<IItem*> prototypes;
-    for (const String& piece : listPieces(text)) {
-        const std::int32_t id = integer(piece, "Item ID was not a valid integer! [ID=", context);
-        IItem* prototype = map != nullptr ? map->getItem(id) : nullptr;
-        if (prototype == nullptr) {
-            DUN_THROW("Item ID does not exist! [itemID=" + dun::Util::toString(id) + "]" + context);
-        }
-        prototypes.push_back(prototype);
-    }
-    return prototypes;
-}
 
 bool isBlank(const String& text) {
     for (std::uint32_t i = 0; i < text.getLength(); ++i) {
@@ -98,13 +72,9 @@ std::vector<Vec2f> wayPointList(const String& text, const String& context) {
 
 } // namespace
 
-EnemyEntity::EnemyEntity() : IEntity(ENEMY) {
-    dynamic = true;
-    touchable = true;
+EnemyEntity::EnemyEntity() : WalkerEntity(ENEMY) {
     canSee = true;
     hearsAlarms = true;
-    hearsSilence = true;
-    inventory = &inventoryStore;
     random.seed(tick.load());
 }
 
@@ -119,48 +89,21 @@ void EnemyEntity::init(dun::Media::Config& config, const String& entry) {
     agro = {number("agroFieldOfView"),  number("agroViewDistance"),     number("agroMaxMoveSpeed"),
             number("agroMaxTurnSpeed"), number("agroMoveAcceleration"), number("agroTurnAcceleration")};
     health = number("health");
-    for (IItem* prototype : itemList(map, text("inventory"), context)) {
-        IItem* held = inventoryStore.addItem(prototype);
-        if (weapon == nullptr && held != nullptr && held->isWeapon) {
-            weapon = held;
-        }
-    }
+    readInventory(config, entry, __FILE__);
     wayPoints = wayPointList(text("path"), context);
     loopPath = flag("loopPath");
     randomizeWayPoints = flag("randomizeWayPoints");
-    targetGroups.clear();
-    for (const String& piece : listPieces(text("targetGroups"))) {
-        targetGroups.push_back(integer(piece, "Group ID was not a valid integer! [ID=", context));
-    }
+    targetGroups = readGroupIds(config, entry, "targetGroups", __FILE__);
     attackDelay = number("attackDelay");
     wayPointDelay = number("wayPointDelay");
     dyingTime = number("dyingTime");
     randomRoam = flag("randomRoam");
-    directItems = itemList(map, text("directItems"), context);
-    dropEntities.clear();
-    for (const String& piece : listPieces(text("dropEntities"))) {
-        const std::int32_t id = integer(piece, "Entity ID was not a valid integer! [ID=", context);
-        IEntity* dropped = map != nullptr ? map->getEntity(id) : nullptr;
-        if (dropped == nullptr) {
-            DUN_THROW("Entity ID does not exist! [entityID=" + dun::Util::toString(id) + "]" + context);
-        }
-        // Players and texts are never spawned; the list leaves them out.
-        if (dropped->spawnable) {
-            dropEntities.push_back(dropped);
-        }
-    }
-
-    idleSoundAsset = readOptionalSound(config, entry, "idleSound", idleSound);
-    moveSoundAsset = readOptionalSound(config, entry, "moveSound", moveSound);
-    deadSoundAsset = readOptionalSound(config, entry, "deadSound", deadSound);
-    hurtSoundAsset = readOptionalSound(config, entry, "hurtSound", hurtSound);
-    dyingSoundAsset = readOptionalSound(config, entry, "dyingSound", dyingSound);
-
-    const String skinConfig = text("skinConfig");
-    setDirectionalSkins(moving, skinConfig, text("skinMove"), context);
-    setDirectionalSkins(idle, skinConfig, text("skinIdle"), context);
-    setDirectionalSkins(dead, skinConfig, text("skinDead"), context);
-    setDirectionalSkins(dying, skinConfig, text("skinDying"), context);
+    directItems = readItemIds(config, entry, "directItems", __FILE__);
+    // Players and texts are never spawned; the list leaves them out.
+    dropEntities = readEntityIds(
+        config, entry, "dropEntities",
+        {"Entity ID was not a valid integer!", "Entity ID does not exist!", "[entityID="}, true, __FILE__);
+    readWalker(config, entry);
 
     calmDown();
     homeFloor = floor;
@@ -170,10 +113,10 @@ void EnemyEntity::init(dun::Media::Config& config, const String& entry) {
 void EnemyEntity::applySet(const MovementSet& set) {
     fieldOfView = set.fieldOfView;
     viewDistance = set.viewDistance;
-    maxMoveSpeed = set.maxMoveSpeed;
-    maxTurnSpeed = set.maxTurnSpeed;
-    moveAcceleration = set.moveAcceleration;
-    turnAcceleration = set.turnAcceleration;
+    steering.maxMoveSpeed = set.maxMoveSpeed;
+    steering.maxTurnSpeed = set.maxTurnSpeed;
+    steering.moveAcceleration = set.moveAcceleration;
+    steering.turnAcceleration = set.turnAcceleration;
 }
 
 void EnemyEntity::becomeAgro() {
@@ -188,24 +131,12 @@ void EnemyEntity::calmDown() {
     wayPointTimer = 0.0f;
 }
 
-DirectionalAnimators& EnemyEntity::stateAnimators() {
-    switch (state) {
-    case MOVING:
-        return moving;
-    case DYING:
-        return dying;
-    case DEAD:
-        return dead;
-    default:
-        return idle;
-    }
-}
-
 void EnemyEntity::update(float dt) {
+    hurtFlashTimer = std::max(0.0f, hurtFlashTimer - dt);
     if (state != nextState) {
         state = nextState;
-        if (state == DEAD && deadSoundAsset != nullptr) {
-            sound.playLooped(deadSoundAsset);
+        if (state == DEAD && sounds[DEAD_SOUND] != nullptr) {
+            sound.playLooped(sounds[DEAD_SOUND]);
         }
     }
     if (health > 0.0f) {
@@ -222,16 +153,16 @@ void EnemyEntity::update(float dt) {
 
     switch (state) {
     case IDLE:
-        keepSoundCurrent(idleSoundAsset);
+        keepSoundCurrent(sounds[IDLE_SOUND]);
         break;
     case MOVING:
-        keepSoundCurrent(moveSoundAsset);
+        keepSoundCurrent(sounds[MOVE_SOUND]);
         break;
     case DYING:
         name = "[DYING] " + baseName;
         // Once, as the dying begins; protected, so the last hurt sound cannot cut it short.
-        if (dyingTimer == 0.0f && dyingSoundAsset != nullptr) {
-            sound.play(dyingSoundAsset, true);
+        if (dyingTimer == 0.0f && sounds[DYING_SOUND] != nullptr) {
+            sound.play(sounds[DYING_SOUND], true);
         }
         dyingTimer += dt;
         if (dyingTimer >= dyingTime) {
@@ -241,7 +172,7 @@ void EnemyEntity::update(float dt) {
         break;
     case DEAD:
         name = "[DEAD] " + baseName;
-        keepSoundCurrent(deadSoundAsset);
+        keepSoundCurrent(sounds[DEAD_SOUND]);
         break;
     default:
         break;
@@ -271,7 +202,7 @@ void EnemyEntity::behave(float dt) {
         target = nullptr;
         if (floor != homeFloor || randomRoam) {
             name = "[RANDOM ROAM] " + baseName;
-            if (position == targetPoint || path.empty()) {
+            if (position == steering.targetPoint || steering.path.empty()) {
                 const dun::Util::Vec2i size =
                     currentFloor != nullptr ? currentFloor->getDimensions() : dun::Util::Vec2i(0, 0);
                 const float x = static_cast<float>(uniformInteger(size[0] - 1)) + uniformFraction();
@@ -280,7 +211,7 @@ void EnemyEntity::behave(float dt) {
             }
         } else {
             name = "[ROAMING] " + baseName;
-            if (position == targetPoint && !wayPoints.empty()) {
+            if (position == steering.targetPoint && !wayPoints.empty()) {
                 wayPointTimer += dt;
                 if (wayPointTimer >= wayPointDelay) {
                     wayPointTimer -= wayPointDelay;
@@ -312,7 +243,7 @@ void EnemyEntity::behave(float dt) {
                 } else {
                     EntitySteering::stop(*this);
                     if (distance > 0.0f) {
-                        heading = EntitySteering::compassAngle(away);
+                        steering.heading = EntitySteering::compassAngle(away);
                     }
                 }
                 applySet(agro);
@@ -322,10 +253,90 @@ void EnemyEntity::behave(float dt) {
                     attack();
                 }
             }
-        } else if (position == targetPoint) {
-            calmDown();
+        } else {
+            followAlarm(dt);
         }
     }
+}
+
+void EnemyEntity::followAlarm(float dt) {
+    if (position == steering.targetPoint) {
+        calmDown();
+        return;
+    }
+    const Vec2f away = steering.targetPoint - position;
+    const float distance = std::sqrt(away[0] * away[0] + away[1] * away[1]);
+    // Coming nearer by less than this (a blocked walker shuffling in place) is no progress.
+    constexpr float progress = 0.05f;
+    if (distance < alarmClosest - progress) {
+        alarmClosest = distance;
+        alarmStall = 0.0f;
+        return;
+    }
+    alarmStall += dt;
+    if (alarmStall >= alarmPatience) {
+        EntitySteering::stop(*this);
+        calmDown();
+    }
+}
+
+bool EnemyEntity::alarmGoal(const Vec2f& point, Vec2f& goal) {
+    if (currentFloor == nullptr) {
+        return false;
+    }
+    // The box is tested as the steering tests it, and only cells near the point are tried: an alarm
+    // several cells away from where it was raised would send the enemy somewhere else altogether.
+    constexpr std::int32_t reach = 3;
+    constexpr int maxSearches = 6;
+    const auto fits = [this](const Vec2f& centre) {
+        Vec2f corner;
+        Vec2f blockSize;
+        return std::isfinite(centre[0]) && std::isfinite(centre[1]) &&
+               !currentFloor->collideTiles(this, centre - halfDimensions, dimensions, corner, blockSize);
+    };
+    std::vector<Vec2f> candidates;
+    if (fits(point)) {
+        candidates.push_back(point);
+    }
+    const std::int32_t column = MapFloor::toCell(point[0]);
+    const std::int32_t row = MapFloor::toCell(point[1]);
+    std::vector<Vec2f> centres;
+    for (std::int32_t r = row - reach; r <= row + reach; ++r) {
+        for (std::int32_t c = column - reach; c <= column + reach; ++c) {
+            if (currentFloor->isInside(c, r)) {
+                centres.emplace_back(static_cast<float>(c) + 0.5f, static_cast<float>(r) + 0.5f);
+            }
+        }
+    }
+    const auto squared = [&point](const Vec2f& centre) {
+        const Vec2f d = centre - point;
+        return d[0] * d[0] + d[1] * d[1];
+    };
+    std::stable_sort(centres.begin(), centres.end(),
+                     [&squared](const Vec2f& a, const Vec2f& b) { return squared(a) < squared(b); });
+    for (const Vec2f& centre : centres) {
+        if (fits(centre)) {
+            candidates.push_back(centre);
+        }
+    }
+    std::vector<dun::Util::Vec2i> route;
+    int searches = 0;
+    for (const Vec2f& candidate : candidates) {
+        const dun::Util::Vec2i cell(MapFloor::toCell(candidate[0]), MapFloor::toCell(candidate[1]));
+        if (cell == tileCoordinate) {
+            goal = candidate;
+            return true;
+        }
+        if (searches++ == maxSearches) {
+            break;
+        }
+        currentFloor->findPath(route, this, tileCoordinate, cell);
+        if (!route.empty()) {
+            goal = candidate;
+            return true;
+        }
+    }
+    return false;
 }
 
 void EnemyEntity::attack() {
@@ -354,7 +365,7 @@ void EnemyEntity::handOutRewards(IEntity* killer) {
     if (killer != nullptr) {
         for (IItem* prototype : directItems) {
             EntityEvent given;
-            given.type = 10;
+            given.type = EntityEvent::ITEM_GIVEN;
             given.source = this;
             given.item = prototype;
             given.itemID = prototype->id;
@@ -384,23 +395,15 @@ void EnemyEntity::handOutRewards(IEntity* killer) {
 
 void EnemyEntity::event(const EntityEvent& event) {
     switch (event.type) {
-    case 1:
-    case 2:
+    case EntityEvent::TOUCHED:
+    case EntityEvent::SEEN:
         if (target == nullptr && event.source != nullptr && event.source->health > 0.0f && health > 0.0f &&
             isTargetGroup(event.source)) {
             becomeAgro();
             target = event.source;
         }
         break;
-    case 3:
-        position = event.position;
-        if (currentFloor != nullptr) {
-            currentFloor->warpEntity(this, event.floorID);
-        }
-        updateBounds();
-        EntitySteering::stop(*this);
-        break;
-    case 5: {
+    case EntityEvent::HIT: {
         if (health <= 0.0f) {
             break;
         }
@@ -417,8 +420,11 @@ void EnemyEntity::event(const EntityEvent& event) {
             target = attacker;
         }
         health -= event.amount;
-        if (hurtSoundAsset != nullptr) {
-            sound.play(hurtSoundAsset, true);
+        if (event.amount > 0.0f) {
+            hurtFlashTimer = hurtFlashTime;
+        }
+        if (sounds[HURT_SOUND] != nullptr) {
+            sound.play(sounds[HURT_SOUND], true);
         }
         if (health <= 0.0f && !dropped) {
             dropped = true;
@@ -426,50 +432,36 @@ void EnemyEntity::event(const EntityEvent& event) {
         }
         break;
     }
-    case 8:
+    case EntityEvent::ALARM:
         if (health > 0.0f && target == nullptr && isTargetGroup(event.source)) {
-            becomeAgro();
-            EntitySteering::setTarget(*this, event.position);
+            Vec2f goal;
+            if (alarmGoal(event.position, goal)) {
+                becomeAgro();
+                EntitySteering::setTarget(*this, goal);
+                const Vec2f away = goal - position;
+                alarmClosest = std::sqrt(away[0] * away[0] + away[1] * away[1]);
+                alarmStall = 0.0f;
+            }
+            // An alarm it has no way to is not followed at all.
         }
-        break;
-    case 9:
-        if (event.source != nullptr && inventoryStore.hasItem(event.itemID)) {
-            EntityEvent answer;
-            answer.type = 10;
-            answer.source = this;
-            answer.item = event.item;
-            answer.itemID = event.itemID;
-            event.source->event(answer);
-        }
-        break;
-    case 10:
-        if (event.item != nullptr) {
-            inventoryStore.addItem(event.item);
-        }
-        break;
-    case 11:
-        sound.stop();
         break;
     default:
+        walkerEvent(event);
         break;
     }
 }
 
 void EnemyEntity::render(DrawQueue& queue) {
-    stateAnimators().render(queue, position);
-    corridor.draw();
-}
-
-void EnemyEntity::standStill() {
-    speed = 0.0f;
-    turnSpeed = 0.0f;
-    path.clear();
-    targetPoint = position;
-    targetTile = dun::Util::Vec2i(static_cast<int>(std::floor(position[0])),
-                                  static_cast<int>(std::floor(position[1])));
-    previousPosition = position;
-    previousTile = targetTile;
-    heading = direction;
+    if (hurtFlashTimer > 0.0f) {
+        // Struck, it flashes red for a moment: the blow is seen to land.
+        const dun::Util::Vec4f tint = queue.getTint();
+        queue.setTint(tint * dun::Util::Vec4f(1.0f, 0.35f, 0.3f, 1.0f));
+        stateAnimators().render(queue, position);
+        queue.setTint(tint);
+    } else {
+        stateAnimators().render(queue, position);
+    }
+    steering.corridor.draw();
 }
 
 void EnemyEntity::equipOwnWeapon() {
@@ -507,58 +499,23 @@ void EnemyEntity::reset() {
 }
 
 void EnemyEntity::copyFrom(const EnemyEntity& source) {
-    copyBase(source);
-    moving = source.moving;
-    idle = source.idle;
-    dead = source.dead;
-    dying = source.dying;
-    moveSound = source.moveSound;
-    idleSound = source.idleSound;
-    deadSound = source.deadSound;
-    hurtSound = source.hurtSound;
-    dyingSound = source.dyingSound;
-    moveSoundAsset = source.moveSoundAsset;
-    idleSoundAsset = source.idleSoundAsset;
-    deadSoundAsset = source.deadSoundAsset;
-    hurtSoundAsset = source.hurtSoundAsset;
-    dyingSoundAsset = source.dyingSoundAsset;
-    maxMoveSpeed = source.maxMoveSpeed;
-    maxTurnSpeed = source.maxTurnSpeed;
-    moveAcceleration = source.moveAcceleration;
-    turnAcceleration = source.turnAcceleration;
+    copyWalkerFrom(source);
     wayPoints = source.wayPoints;
     loopPath = source.loopPath;
     randomizeWayPoints = source.randomizeWayPoints;
     homeFloor = source.homeFloor;
     wayPointDelay = source.wayPointDelay;
-    dyingTime = source.dyingTime;
     normal = source.normal;
     agro = source.agro;
     targetGroups = source.targetGroups;
     randomRoam = source.randomRoam;
     attackDelay = source.attackDelay;
-    baseName = source.baseName;
     directItems = source.directItems;
     dropEntities = source.dropEntities;
 
-    // The copies come in the source's order, so the equipped one is found by its place.
-    inventoryStore.copyFrom(source.inventoryStore);
-    weapon = nullptr;
-    const auto sourceItems = source.inventoryStore.getItems();
-    const auto ownItems = inventoryStore.getItems();
-    const auto equipped = std::find(sourceItems.begin(), sourceItems.end(), source.weapon);
-    if (equipped != sourceItems.end()) {
-        const auto index = static_cast<std::size_t>(equipped - sourceItems.begin());
-        if (index < ownItems.size()) {
-            weapon = ownItems[index];
-        }
-    }
-
-    standStill();
     target = nullptr;
     wayPointIndex = 0;
     wayPointTimer = 0.0f;
-    dyingTimer = 0.0f;
     attackTimer = 0.0f;
     behaviour = source.behaviour == NONE ? NONE : ROAM;
     nextBehaviour = behaviour;
@@ -568,4 +525,26 @@ void EnemyEntity::copyFrom(const EnemyEntity& source) {
     nextState = state;
     dropped = source.dropped;
     canSee = true;
+}
+
+void EnemyEntity::writeState(SaveSection& section) const {
+    WalkerEntity::writeState(section);
+    section.putFlag("dead", state == DEAD);
+    section.putFlag("dropped", dropped);
+    section.putWhole("behaviour", behaviour);
+}
+
+void EnemyEntity::readState(SaveSection& section) {
+    WalkerEntity::readState(section);
+    const bool gone = section.getFlag("dead");
+    if (gone && health > 0.0f) {
+        section.fail("Save has a dead enemy with health left!");
+    }
+    dropped = section.getFlag("dropped");
+    behaviour = nextBehaviour = section.getWhole("behaviour", ROAM, NONE);
+    state = nextState = gone ? DEAD : IDLE;
+    target = nullptr;
+    wayPointIndex = 0;
+    wayPointTimer = 0.0f;
+    attackTimer = 0.0f;
 }

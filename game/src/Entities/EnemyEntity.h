@@ -1,12 +1,8 @@
 #pragma once
 
-#include "Entities/DirectionalAnimators.h"
-#include "Entity.h"
-#include "EntitySteering.h"
-#include "Inventory.h"
+#include "Entities/WalkerEntity.h"
 
 #include <cstdint>
-#include <deque>
 #include <random>
 #include <vector>
 
@@ -14,9 +10,8 @@
 // it, hurt it or raise an alarm near it, chases them and uses its weapon; when killed it gives its direct
 // items to the killer and scatters its drop entities. Damage dealt through an attack is answered to the
 // attack's creator: the one who used the weapon is chased and rewarded, as an attack holds no items.
-class EnemyEntity : public IEntity {
+class EnemyEntity : public WalkerEntity {
 public:
-    enum State : std::int32_t { IDLE = 0, MOVING = 1, DYING = 2, DEAD = 3 };
     enum Behaviour : std::int32_t { ROAM = 0, AGRO = 1, NONE = 2 };
 
     // The values that change when the enemy turns aggressive and back.
@@ -48,45 +43,16 @@ public:
     // The configured members and copies of the carried items; movement, target and timers start afresh.
     // A dead enemy stays dead, its rewards handed out.
     void copyFrom(const EnemyEntity& source);
+    // The walker's state, "dead", "dropped" (its rewards handed out) and "behaviour" (a copy roams, or
+    // does nothing once dead or when so configured); movement, target and timers start afresh in a copy.
+    void writeState(SaveSection& section) const override;
+    // Only an enemy without health can be dead.
+    void readState(SaveSection& section) override;
 
     // Turning aggressive: the aggressive set becomes the active one.
     void becomeAgro();
     // Calming down: back to roaming with the normal set, the attack and waypoint timers at 0.
     void calmDown();
-    // The set drawn in the current state.
-    DirectionalAnimators& stateAnimators();
-
-    DirectionalAnimators moving;
-    DirectionalAnimators idle;
-    DirectionalAnimators dead;
-    DirectionalAnimators dying;
-    // Empty when the section has no such key.
-    String moveSound;
-    String idleSound;
-    String deadSound;
-    String hurtSound;
-    String dyingSound;
-    SoundEmitter::Sound* moveSoundAsset = nullptr;
-    SoundEmitter::Sound* idleSoundAsset = nullptr;
-    SoundEmitter::Sound* deadSoundAsset = nullptr;
-    SoundEmitter::Sound* hurtSoundAsset = nullptr;
-    SoundEmitter::Sound* dyingSoundAsset = nullptr;
-
-    // Steering, with the active movement values (fieldOfView and viewDistance live in the base).
-    float speed = 0.0f;
-    float turnSpeed = 0.0f;
-    float maxMoveSpeed = 0.0f;
-    float maxTurnSpeed = 0.0f;
-    float moveAcceleration = 0.0f;
-    float turnAcceleration = 0.0f;
-    dun::Util::Vec2f targetPoint{0.0f, 0.0f};
-    dun::Util::Vec2i targetTile{0, 0};
-    dun::Util::Vec2f previousPosition{0.0f, 0.0f};
-    dun::Util::Vec2i previousTile{0, 0};
-    float heading = 0.0f;
-    std::deque<dun::Util::Vec2f> path;
-    // The corridor last tested by the steering, for the debug overlay.
-    EntitySteering::Corridor corridor;
 
     std::vector<dun::Util::Vec2f> wayPoints;
     std::uint32_t wayPointIndex = 0;
@@ -98,8 +64,9 @@ public:
     // Milliseconds.
     float wayPointDelay = 0.0f;
     float wayPointTimer = 0.0f;
-    float dyingTime = 0.0f;
-    float dyingTimer = 0.0f;
+    // Milliseconds left of the red flash of the last blow taken.
+    float hurtFlashTimer = 0.0f;
+    static constexpr float hurtFlashTime = 180.0f;
     MovementSet normal;
     MovementSet agro;
     // The entity chased, or null.
@@ -108,16 +75,8 @@ public:
     bool randomRoam = false;
     float attackDelay = 0.0f;
     float attackTimer = 0.0f;
-    std::int32_t state = IDLE;
-    std::int32_t nextState = IDLE;
     std::int32_t behaviour = ROAM;
     std::int32_t nextBehaviour = ROAM;
-    // The name without its state label.
-    String baseName;
-    // What the enemy carries; IEntity::inventory points here, so spawned copies get copies of it.
-    Inventory inventoryStore{this};
-    // The equipped copy inside the inventory, or null.
-    IItem* weapon = nullptr;
     // Prototypes given to the killer.
     std::vector<IItem*> directItems;
     // Templates spawned around it at death.
@@ -126,12 +85,26 @@ public:
     // The death rewards have been handed out.
     bool dropped = false;
 
+    // Milliseconds an enemy sent to an alarm may go without coming closer to it before it calms down: the
+    // point may lie where its box cannot stand, or the way there may be shut by others in it.
+    static constexpr float alarmPatience = 3000.0f;
+    // How near it has come to the alarm's point, and for how long it has come no nearer.
+    float alarmClosest = 0.0f;
+    float alarmStall = 0.0f;
+
 private:
     // Roaming, chasing and attacking, run while alive before the steering step.
     void behave(float dt);
     // Uses the weapon toward the current facing; re-equips the first weapon held when the equipped one
     // is no longer its own.
     void attack();
+    // Where to go on an alarm at the point: the point itself when the box stands there, or else the
+    // centre of the nearest cell around it where the box stands; either way one a route reaches from
+    // here. False when there is none.
+    bool alarmGoal(const dun::Util::Vec2f& point, dun::Util::Vec2f& goal);
+    // Heading for an alarm's point with no one to chase: calm again there, or once it has come no nearer
+    // for alarmPatience.
+    void followAlarm(float dt);
     // The direct items to the killer, then the drop entities scattered over its box.
     void handOutRewards(IEntity* killer);
     bool isTargetGroup(const IEntity* entity) const;
@@ -140,8 +113,6 @@ private:
     // Uniform in [0, last].
     std::int32_t uniformInteger(std::int32_t last);
     void applySet(const MovementSet& set);
-    // Stands still where it is: no speed, no path, the target point under its feet.
-    void standStill();
     // The copy of the weapon in its own inventory, when the equipped one belongs to another entity.
     void equipOwnWeapon();
 };

@@ -2,6 +2,7 @@
 
 #include "Managers/ConfigManager.h"
 #include "MapFloor.h"
+#include "SaveSection.h"
 
 FogRevealerEntity::FogRevealerEntity() : IEntity(FOG_REVEALER) {
     silentToTouch = true;
@@ -13,14 +14,22 @@ void FogRevealerEntity::init(dun::Media::Config& config, const String& entry) {
     revealFogOfWar = readFlag(config, entry, "revealFogOfWar", context);
     revealRevealOfWar = readFlag(config, entry, "revealRevealOfWar", context);
     radius = getNumberOrThrow(config, entry, "radius", context);
+    keepsLit = readOptionalSwitch(config, entry, "keepsLit", "fog revealer", context);
+    lit = false;
 }
 
-void FogRevealerEntity::update(float) {}
+void FogRevealerEntity::update(float) {
+    // The floor clears what is in sight at the start of every update; a lit place stays in it.
+    if (lit && revealFogOfWar && currentFloor != nullptr) {
+        currentFloor->revealFogOfWar(position, radius);
+    }
+}
 
 void FogRevealerEntity::event(const EntityEvent& event) {
-    if (event.type != 4 || currentFloor == nullptr) {
+    if (event.type != EntityEvent::TRIGGERED || currentFloor == nullptr) {
         return;
     }
+    lit = keepsLit;
     if (revealFogOfWar) {
         currentFloor->revealFogOfWar(position, radius);
     }
@@ -40,4 +49,17 @@ void FogRevealerEntity::copyFrom(const FogRevealerEntity& source) {
     radius = source.radius;
     revealFogOfWar = source.revealFogOfWar;
     revealRevealOfWar = source.revealRevealOfWar;
+    keepsLit = source.keepsLit;
+    // A checkpoint taken after the lamp was lit keeps it lit.
+    lit = source.lit;
+}
+
+void FogRevealerEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("lit", lit);
+}
+
+void FogRevealerEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    lit = section.getFlag("lit");
 }

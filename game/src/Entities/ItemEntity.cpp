@@ -51,7 +51,7 @@ void ItemEntity::update(float dt) {
 }
 
 void ItemEntity::event(const EntityEvent& event) {
-    if (event.type == 1) {
+    if (event.type == EntityEvent::TOUCHED) {
         IEntity* taker = event.source;
         if (pickedUp || taker == nullptr ||
             std::find(targetGroups.begin(), targetGroups.end(), taker->group) == targetGroups.end()) {
@@ -59,7 +59,7 @@ void ItemEntity::event(const EntityEvent& event) {
         }
         pickedUp = true;
         EntityEvent given;
-        given.type = 10;
+        given.type = EntityEvent::ITEM_GIVEN;
         given.source = this;
         given.item = item;
         given.itemID = item != nullptr ? item->id : 0;
@@ -70,7 +70,7 @@ void ItemEntity::event(const EntityEvent& event) {
         if (pickupSoundAsset != nullptr) {
             sound.play(pickupSoundAsset);
         }
-    } else if (event.type == 11) {
+    } else if (event.type == EntityEvent::SILENCE) {
         if (idleSoundAsset != nullptr && sound.getSound() == idleSoundAsset) {
             sound.stop();
         }

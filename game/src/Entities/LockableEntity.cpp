@@ -1,7 +1,9 @@
 #include "Entities/LockableEntity.h"
 
+#include "Inventory.h"
 #include "Item.h"
 #include "Managers/ConfigManager.h"
+#include "SaveSection.h"
 
 namespace {
 
@@ -127,8 +129,8 @@ void LockableEntity::visitOpened(IEntity&) {
 
 void LockableEntity::event(const EntityEvent& event) {
     switch (event.type) {
-    case 1:
-    case 2:
+    case EntityEvent::TOUCHED:
+    case EntityEvent::SEEN:
         if (event.source == nullptr || !counts(event.source)) {
             break;
         }
@@ -136,7 +138,7 @@ void LockableEntity::event(const EntityEvent& event) {
             // Asked again on every visit while locked: the visitor may have found the key meanwhile.
             if (unlockItem != nullptr) {
                 EntityEvent request;
-                request.type = 9;
+                request.type = EntityEvent::ITEM_ASKED;
                 request.source = this;
                 request.item = unlockItem;
                 request.itemID = unlockItem->id;
@@ -153,7 +155,7 @@ void LockableEntity::event(const EntityEvent& event) {
             visitOpened(*event.source);
         }
         break;
-    case 4:
+    case EntityEvent::TRIGGERED:
         // A trigger opens at once, without the key and without the delay.
         if (state == OPENED) {
             nextState = OPENED;
@@ -161,7 +163,7 @@ void LockableEntity::event(const EntityEvent& event) {
             nextState = OPENING;
         }
         break;
-    case 10:
+    case EntityEvent::ITEM_GIVEN:
         if (counts(event.source) && state == LOCKED && unlockItem != nullptr && nextState != UNLOCKING &&
             event.itemID == unlockItem->id) {
             nextState = UNLOCKING;
@@ -169,7 +171,7 @@ void LockableEntity::event(const EntityEvent& event) {
             locked = false;
         }
         break;
-    case 11:
+    case EntityEvent::SILENCE:
         sound.stop();
         break;
     default:
@@ -202,6 +204,27 @@ void LockableEntity::copyLockFrom(const LockableEntity& source) {
     closingTime = source.closingTime;
     unlockDelay = source.unlockDelay;
     locked = source.locked;
+    state = nextState = locked ? LOCKED : CLOSED;
+    requested = false;
+    stateTimer = 0.0f;
+}
+
+bool LockableEntity::opensFor(const IEntity& holder) const {
+    return unlockItem != nullptr && holder.inventory != nullptr && holder.inventory->hasItem(unlockItem->id);
+}
+
+void LockableEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("locked", locked);
+}
+
+void LockableEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    const bool waits = section.getFlag("locked");
+    if (waits && unlockItem == nullptr) {
+        section.fail("Save locks a lock that has no key!");
+    }
+    locked = waits;
     state = nextState = locked ? LOCKED : CLOSED;
     requested = false;
     stateTimer = 0.0f;

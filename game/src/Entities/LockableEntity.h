@@ -37,6 +37,12 @@ public:
     void event(const EntityEvent& event) override;
     void render(DrawQueue& queue) override;
     void reset() override;
+    // Holding the unlock item.
+    bool opensFor(const IEntity& holder) const override;
+    // The base fields and "locked": whether it still waits for its key.
+    void writeState(SaveSection& section) const override;
+    // Closed, or locked while it waits for its key; a lock without a key cannot wait for one.
+    void readState(SaveSection& section) override;
 
     // One animator set per state, in state order.
     std::array<DirectionalAnimators, stateCount> stateAnimators;

@@ -1,62 +1,32 @@
 #include "Entities/PlayerEntity.h"
 
+#include "Graphics/Canvas.h"
 #include "Item.h"
 #include "Managers/ConfigManager.h"
 #include "Map.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
 using String = dun::Util::BasicString<char>;
 
-// The map's item prototypes named by a comma-separated list of IDs; an empty text names none.
-std::vector<IItem*> itemList(Map* map, const String& text, const String& context) {
-    std::vector<IItem*> prototypes;
-    if (text.isEmpty()) {
-        return prototypes;
-    }
-    for (const String& piece : dun::Util::split(text, ',')) {
-        std::int32_t id = 0;
-        try {
-            id = dun::Util::toIntegral<std::int32_t>(piece);
-        } catch (const std::exception&) {
-            DUN_THROW("Item ID was not a valid integer! [ID=" + piece + "]" + context);
-        }
-        IItem* prototype = map != nullptr ? map->getItem(id) : nullptr;
-        if (prototype == nullptr) {
-            DUN_THROW("Item ID does not exist! [itemID=" + dun::Util::toString(id) + "]" + context);
-        }
-        prototypes.push_back(prototype);
-    }
-    return prototypes;
-}
-
-} // namespace
-
-PlayerEntity::PlayerEntity() : IEntity(PLAYER) {
-    dynamic = true;
+PlayerEntity::PlayerEntity() : WalkerEntity(PLAYER) {
     spawnable = false;
-    touchable = true;
-    hearsSilence = true;
     fieldOfView = 45.0f;
-    inventory = &inventoryStore;
 }
 
 void PlayerEntity::init(dun::Media::Config& config, const String& entry) {
     const String context = entryContext(entry);
     viewDistance = getNumberOrThrow(config, entry, "viewDistance", context);
-    moveAcceleration = getNumberOrThrow(config, entry, "moveAcceleration", context);
-    turnAcceleration = getNumberOrThrow(config, entry, "turnAcceleration", context);
-    maxMoveSpeed = getNumberOrThrow(config, entry, "maxMoveSpeed", context);
-    maxTurnSpeed = getNumberOrThrow(config, entry, "maxTurnSpeed", context);
+    steering.moveAcceleration = getNumberOrThrow(config, entry, "moveAcceleration", context);
+    steering.turnAcceleration = getNumberOrThrow(config, entry, "turnAcceleration", context);
+    steering.maxMoveSpeed = getNumberOrThrow(config, entry, "maxMoveSpeed", context);
+    steering.maxTurnSpeed = getNumberOrThrow(config, entry, "maxTurnSpeed", context);
     health = getNumberOrThrow(config, entry, "health", context);
-    const String carried = getStringOrThrow(config, entry, "inventory", context);
     invincibilityTime = getNumberOrThrow(config, entry, "invincibilityTime", context);
     invincibilityFlickerTime = getNumberOrThrow(config, entry, "invincibilityFlickerTime", context);
     dyingTime = getNumberOrThrow(config, entry, "dyingTime", context);
@@ -70,41 +40,12 @@ void PlayerEntity::init(dun::Media::Config& config, const String& entry) {
     map->getSkins().prepareSkin(overlaySkinConfig, lifeSkin, context);
     lifeAnimator.setSkin(map->getSkins()[overlaySkinConfig], lifeSkin);
 
-    for (IItem* prototype : itemList(map, carried, context)) {
-        IItem* held = inventoryStore.addItem(prototype);
-        if (weapon == nullptr && held != nullptr && held->isWeapon) {
-            weapon = held;
-        }
-    }
-
-    idleSoundAsset = readOptionalSound(config, entry, "idleSound", idleSound);
-    moveSoundAsset = readOptionalSound(config, entry, "moveSound", moveSound);
-    deadSoundAsset = readOptionalSound(config, entry, "deadSound", deadSound);
-    hurtSoundAsset = readOptionalSound(config, entry, "hurtSound", hurtSound);
-    dyingSoundAsset = readOptionalSound(config, entry, "dyingSound", dyingSound);
-
-    const String skinConfig = getStringOrThrow(config, entry, "skinConfig", context);
-    setDirectionalSkins(moving, skinConfig, getStringOrThrow(config, entry, "skinMove", context), context);
-    setDirectionalSkins(idle, skinConfig, getStringOrThrow(config, entry, "skinIdle", context), context);
-    setDirectionalSkins(dead, skinConfig, getStringOrThrow(config, entry, "skinDead", context), context);
-    setDirectionalSkins(dying, skinConfig, getStringOrThrow(config, entry, "skinDying", context), context);
+    readInventory(config, entry, __FILE__);
+    readWalker(config, entry);
 
     baseName = name;
     state = IDLE;
     nextState = IDLE;
-}
-
-DirectionalAnimators& PlayerEntity::stateAnimators() {
-    switch (state) {
-    case MOVING:
-        return moving;
-    case DYING:
-        return dying;
-    case DEAD:
-        return dead;
-    default:
-        return idle;
-    }
 }
 
 void PlayerEntity::update(float dt) {
@@ -149,15 +90,15 @@ void PlayerEntity::runState(float dt) {
     stateAnimators().update(dt, getFacingSector());
     switch (state) {
     case IDLE:
-        keepSoundCurrent(idleSoundAsset);
+        keepSoundCurrent(sounds[IDLE_SOUND]);
         break;
     case MOVING:
-        keepSoundCurrent(moveSoundAsset);
+        keepSoundCurrent(sounds[MOVE_SOUND]);
         break;
     case DYING:
         // Once, as the dying begins.
-        if (dyingTimer == 0.0f && dyingSoundAsset != nullptr) {
-            sound.play(dyingSoundAsset);
+        if (dyingTimer == 0.0f && sounds[DYING_SOUND] != nullptr) {
+            sound.play(sounds[DYING_SOUND]);
         }
         dyingTimer += dt;
         if (dyingTimer >= dyingTime) {
@@ -166,7 +107,7 @@ void PlayerEntity::runState(float dt) {
         }
         break;
     case DEAD:
-        keepSoundCurrent(deadSoundAsset);
+        keepSoundCurrent(sounds[DEAD_SOUND]);
         if (map != nullptr) {
             map->setState(Map::Dying);
         }
@@ -178,47 +119,25 @@ void PlayerEntity::runState(float dt) {
 
 void PlayerEntity::event(const EntityEvent& event) {
     switch (event.type) {
-    case 3:
-        position = event.position;
-        if (currentFloor != nullptr) {
-            currentFloor->warpEntity(this, event.floorID);
-        }
-        updateBounds();
-        EntitySteering::stop(*this);
-        // A key held through the portal must be pressed again.
+    case EntityEvent::MOVE_TO_FLOOR:
+        walkerEvent(event);
+        // A walking key still held walks on over the new floor; the button's route was toward a point of
+        // the old one, so it must be pressed again.
         mouseHeld = false;
-        keyDown.fill(false);
         break;
-    case 5:
+    case EntityEvent::HIT:
         if (health > 0.0f && invincibilityTimer <= 0.0f) {
             health -= event.amount;
-            if (hurtSoundAsset != nullptr) {
-                sound.play(hurtSoundAsset);
+            if (sounds[HURT_SOUND] != nullptr) {
+                sound.play(sounds[HURT_SOUND]);
             }
             // A fatal hit leaves no invincibility, so the dying starts with the next update.
             invincibilityTimer = health > 0.0f ? invincibilityTime : 0.0f;
         }
         break;
-    case 9:
-        if (event.source != nullptr && inventoryStore.hasItem(event.itemID)) {
-            EntityEvent answer;
-            answer.type = 10;
-            answer.source = this;
-            answer.item = event.item;
-            answer.itemID = event.itemID;
-            event.source->event(answer);
-        }
-        break;
-    case 10:
-        // Taken in, not equipped: a weapon is chosen in the inventory list.
-        if (event.item != nullptr) {
-            inventoryStore.addItem(event.item);
-        }
-        break;
-    case 11:
-        sound.stop();
-        break;
     default:
+        // A weapon given is taken in, not equipped: one is chosen in the inventory list.
+        walkerEvent(event);
         break;
     }
 }
@@ -228,13 +147,11 @@ void PlayerEntity::render(DrawQueue& queue) {
     if (overlayCanvas != nullptr && !paused) {
         if (inventoryOpen) {
             overlayCanvas->addRectangle(&inventoryBackground);
-            for (IItem* item : inventoryStore.getItems()) {
-                if (item->showInInventory) {
-                    overlayCanvas->addSprite(&item->iconSprite);
-                    overlayCanvas->addRectangle(&item->frame);
-                    if (item->inventoryText.font != nullptr) {
-                        overlayCanvas->addText(&item->inventoryText);
-                    }
+            for (IItem* item : shownRows) {
+                overlayCanvas->addSprite(&item->iconSprite);
+                overlayCanvas->addRectangle(&item->frame);
+                if (item->inventoryText.font != nullptr) {
+                    overlayCanvas->addText(&item->inventoryText);
                 }
             }
         }
@@ -246,9 +163,21 @@ void PlayerEntity::render(DrawQueue& queue) {
         }
     }
     if (!hidden) {
+        const std::size_t first = queue.getEntries().size();
         stateAnimators().render(queue, position);
+        // Walls, doorways and foes in front may hide the player. A faint copy over everything keeps it
+        // in sight: where nothing hides it, the copy falls on the same colours and changes nothing.
+        const auto& entries = queue.getEntries();
+        silhouette.clear();
+        for (std::size_t i = first; i < entries.size(); ++i) {
+            silhouette.push_back(*entries[i].sprite);
+            silhouette.back().colour[3] *= silhouetteAlpha;
+        }
+        for (dun::Graphics::Sprite& sprite : silhouette) {
+            queue.addOnTop(&sprite);
+        }
     }
-    corridor.draw();
+    steering.corridor.draw();
 }
 
 void PlayerEntity::reset() {
@@ -259,55 +188,13 @@ void PlayerEntity::reset() {
 }
 
 void PlayerEntity::copyFrom(const PlayerEntity& source) {
-    copyBase(source);
-    moving = source.moving;
-    idle = source.idle;
-    dead = source.dead;
-    dying = source.dying;
-    moveSound = source.moveSound;
-    idleSound = source.idleSound;
-    deadSound = source.deadSound;
-    hurtSound = source.hurtSound;
-    dyingSound = source.dyingSound;
-    moveSoundAsset = source.moveSoundAsset;
-    idleSoundAsset = source.idleSoundAsset;
-    deadSoundAsset = source.deadSoundAsset;
-    hurtSoundAsset = source.hurtSoundAsset;
-    dyingSoundAsset = source.dyingSoundAsset;
-    maxMoveSpeed = source.maxMoveSpeed;
-    maxTurnSpeed = source.maxTurnSpeed;
-    moveAcceleration = source.moveAcceleration;
-    turnAcceleration = source.turnAcceleration;
-    baseName = source.baseName;
+    copyWalkerFrom(source);
     invincibilityTime = source.invincibilityTime;
     invincibilityFlickerTime = source.invincibilityFlickerTime;
-    dyingTime = source.dyingTime;
     lifeAnimator = source.lifeAnimator;
     inventoryBackground = source.inventoryBackground;
 
-    // The copies come in the source's order, so the equipped one is found by its place.
-    inventoryStore.copyFrom(source.inventoryStore);
-    weapon = nullptr;
-    const auto sourceItems = source.inventoryStore.getItems();
-    const auto ownItems = inventoryStore.getItems();
-    const auto equipped = std::find(sourceItems.begin(), sourceItems.end(), source.weapon);
-    if (equipped != sourceItems.end()) {
-        const auto index = static_cast<std::size_t>(equipped - sourceItems.begin());
-        if (index < ownItems.size()) {
-            weapon = ownItems[index];
-        }
-    }
-
     // Standing still where the source stands, in the idle state.
-    speed = 0.0f;
-    turnSpeed = 0.0f;
-    targetPoint = position;
-    targetTile = dun::Util::Vec2i(static_cast<int>(std::floor(position[0])),
-                                  static_cast<int>(std::floor(position[1])));
-    previousPosition = position;
-    previousTile = targetTile;
-    heading = direction;
-    path.clear();
     mouseHeld = false;
     keyDown.fill(false);
     state = IDLE;
@@ -315,7 +202,7 @@ void PlayerEntity::copyFrom(const PlayerEntity& source) {
     invincibilityTimer = 0.0f;
     flickerTimer = 0.0f;
     hidden = false;
-    dyingTimer = 0.0f;
     inventoryScroll = 0.0f;
     inventoryOpen = false;
+    shownRows.clear();
 }

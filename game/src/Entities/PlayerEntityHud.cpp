@@ -1,7 +1,8 @@
 #include "Entities/PlayerEntity.h"
+#include "Graphics/Canvas.h"
 #include "Item.h"
 #include "Map.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "utilities/StringConvert.h"
 
 #include <algorithm>
@@ -64,11 +65,17 @@ void PlayerEntity::layOutHud(float dt) {
                                screen.y() - margin - weaponIcon.size.y()};
         hudSprites.push_back(&weaponIcon);
         weaponText = weapon->inventoryText;
-        weaponText.position = {weaponIcon.position.x() - weaponText.width - margin,
+        // Measured here: the name may not have been drawn yet, and a width of 0 would put a long name
+        // off the screen's right edge.
+        if (weaponText.font != nullptr) {
+            dun::Graphics::Canvas::measureText(weaponText);
+        }
+        weaponText.position = {std::max(margin, weaponIcon.position.x() - weaponText.width - margin),
                                screen.y() - margin - weaponIcon.size.y() * 0.5f};
     }
 
     if (!inventoryOpen) {
+        shownRows.clear();
         return;
     }
     const Vec2f icon = map != nullptr ? map->getSettings().inventoryIconDimensions : Vec2f(48.0f, 48.0f);
@@ -80,19 +87,32 @@ void PlayerEntity::layOutHud(float dt) {
             rows.push_back(item);
         }
     }
-    const float listHeight = rowHeight * static_cast<float>(rows.size());
-    const float limit = std::min(listHeight, screen.y() * 0.5f);
-    inventoryScroll = std::clamp(inventoryScroll, -limit, limit);
+    // The list scrolls by whole rows and only as far as it runs past the bottom of the screen: scrolled
+    // further (the cursor resting near an edge is enough) it would leave an empty stretch in its
+    // background, and a row cut by its edge would be drawn outside it.
+    const float room = screen.y() - listTop - margin;
+    const std::size_t fit = rowHeight > 0.0f
+                                ? static_cast<std::size_t>(std::max(1.0f, std::floor(room / rowHeight)))
+                                : rows.size();
+    const std::size_t hiddenRows = rows.size() > fit ? rows.size() - fit : 0;
+    inventoryScroll = std::clamp(inventoryScroll, -static_cast<float>(hiddenRows) * rowHeight, 0.0f);
+    const std::size_t firstRow =
+        rowHeight > 0.0f
+            ? std::min(hiddenRows, static_cast<std::size_t>(std::lround(-inventoryScroll / rowHeight)))
+            : 0;
+    const std::size_t shown = std::min(rows.size(), fit);
 
     inventoryBackground.first = {margin, listTop - gap.y()};
-    inventoryBackground.second = {listWidth, std::min(listHeight + gap.y(), screen.y() - listTop)};
+    inventoryBackground.second = {listWidth, rowHeight * static_cast<float>(shown) + gap.y()};
     inventoryBackground.colour = {0.05f, 0.05f, 0.08f, 0.75f};
     inventoryBackground.lineWidth = 0.0f;
 
     Vec2f click;
     const bool clicked = leftRelease(click);
-    float y = listTop + inventoryScroll;
-    for (IItem* item : rows) {
+    float y = listTop;
+    shownRows.assign(rows.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                     rows.begin() + static_cast<std::ptrdiff_t>(firstRow + shown));
+    for (IItem* item : shownRows) {
         item->iconAnimator.update(dt);
         item->iconSprite = item->iconAnimator.getSprite();
         item->iconSprite.position = {margin + gap.x(), y};
@@ -112,7 +132,7 @@ void PlayerEntity::layOutHud(float dt) {
                                         y + icon.y() * 0.5f + item->inventoryText.height * 0.5f};
         y += rowHeight;
     }
-    for (IItem* item : rows) {
+    for (IItem* item : shownRows) {
         item->frame.colour = item == weapon ? equippedFrame : plainFrame;
     }
 }

@@ -1,13 +1,16 @@
 #include "Entities/PlayerEntity.h"
 #include "EntitySteering.h"
+#include "Graphics/Canvas.h"
 #include "Isometric.h"
 #include "Item.h"
 #include "Map.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "System/KeyCode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 using dun::System::WindowEvent;
 using dun::Util::Vec2f;
@@ -64,7 +67,7 @@ void PlayerEntity::handleEvent(const WindowEvent& event) {
             // The player turns to face the strike, so a swing that turns with its user stays where it
             // was aimed.
             direction = use.direction;
-            heading = use.direction;
+            steering.heading = use.direction;
         }
     } else if (event.type == WindowEvent::Wheel && worldCanvas != nullptr) {
         for (std::int32_t notch = 0; notch < std::abs(event.wheel); ++notch) {
@@ -76,6 +79,9 @@ void PlayerEntity::handleEvent(const WindowEvent& event) {
             }
         }
     } else if (isKey) {
+        if (event.flag) {
+            chooseWeapon(event.key);
+        }
         if (event.key == keyCameraReset && !event.flag && worldCanvas != nullptr && map != nullptr) {
             const float scale = map->getSettings().cameraScale;
             worldCanvas->view.scale = {scale, scale};
@@ -84,9 +90,52 @@ void PlayerEntity::handleEvent(const WindowEvent& event) {
     }
 }
 
+void PlayerEntity::chooseWeapon(std::int16_t key) {
+    namespace KeyCode = dun::System::KeyCode;
+    const bool stepping = key == keyWeaponPrevious || key == keyWeaponNext;
+    const bool digit = key >= KeyCode::Digit1 && key <= KeyCode::Digit9;
+    if (!stepping && !digit) {
+        return;
+    }
+    std::vector<IItem*> weapons;
+    for (IItem* item : inventoryStore.getItems()) {
+        // As in the list: a weapon kept out of it (a foe's claws taken with its kill) is not chosen.
+        if (item->isWeapon && item->showInInventory) {
+            weapons.push_back(item);
+        }
+    }
+    if (weapons.empty()) {
+        return;
+    }
+    const auto count = static_cast<std::ptrdiff_t>(weapons.size());
+    if (digit) {
+        const std::ptrdiff_t index = key - KeyCode::Digit1;
+        if (index < count) {
+            weapon = weapons[static_cast<std::size_t>(index)];
+        }
+        return;
+    }
+    const auto held = std::find(weapons.begin(), weapons.end(), weapon);
+    std::ptrdiff_t index = 0;
+    if (held == weapons.end()) {
+        // Nothing equipped yet: the first step forward takes the first, one back the last.
+        index = key == keyWeaponNext ? 0 : count - 1;
+    } else {
+        index = (held - weapons.begin() + (key == keyWeaponNext ? 1 : count - 1)) % count;
+    }
+    weapon = weapons[static_cast<std::size_t>(index)];
+}
+
 void PlayerEntity::processInput(float dt) {
     for (const WindowEvent& event : inputEvents) {
         handleEvent(event);
+    }
+    // The map hears the keys in every update, also in those this player missed (it waited on the floor
+    // being faded to, or the game was paused): a key let go meanwhile must not walk on, one held must.
+    if (map != nullptr && map->followsKeys()) {
+        for (std::size_t key = 0; key < keyDown.size(); ++key) {
+            keyDown[key] = map->isKeyHeld(key);
+        }
     }
     const auto held = [this](std::int16_t key) {
         return key >= 0 && static_cast<std::size_t>(key) < keyDown.size() &&
@@ -115,15 +164,17 @@ void PlayerEntity::processInput(float dt) {
 
     const int dx = (held(keyMoveLeft) ? -1 : 0) + (held(keyMoveRight) ? 1 : 0);
     const int dy = (held(keyMoveUp) ? -1 : 0) + (held(keyMoveDown) ? 1 : 0);
-    if ((dx != 0 || dy != 0) && path.empty()) {
-        const float step = dt / 1000.0f * maxMoveSpeed;
-        speed = step;
+    if ((dx != 0 || dy != 0) && steering.path.empty()) {
+        const float step = dt / 1000.0f * steering.maxMoveSpeed;
+        steering.speed = step;
         // The screen's up is the map's (+1, -1): the keys' compass angle turned back by 45 degrees.
         const float theta =
             EntitySteering::compassAngle(Vec2f(static_cast<float>(dx), static_cast<float>(dy)));
         const double phi = (static_cast<double>(theta) + 45.0 - 90.0) * std::numbers::pi_v<double> / 180.0;
-        EntitySteering::setTarget(*this, targetPoint + Vec2f(static_cast<float>(std::cos(phi) * step),
-                                                             static_cast<float>(std::sin(phi) * step)));
+        // One step ahead of where it stands, not of the last target: a walker sliding along a wall would
+        // otherwise chase a target that runs on into the wall, and slide ever slower.
+        EntitySteering::setTarget(*this, position + Vec2f(static_cast<float>(std::cos(phi) * step),
+                                                          static_cast<float>(std::sin(phi) * step)));
     }
     inventoryOpen = held(keyInventory);
 }

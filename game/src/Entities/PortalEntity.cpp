@@ -3,6 +3,7 @@
 #include "Managers/ConfigManager.h"
 #include "Map.h"
 #include "MapFloor.h"
+#include "SaveSection.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
@@ -47,14 +48,14 @@ void PortalEntity::update(float dt) {
 }
 
 void PortalEntity::event(const EntityEvent& event) {
-    if (event.type == 1) {
+    if (event.type == EntityEvent::TOUCHED) {
         if (!enabled || event.source == nullptr ||
             std::find(warpGroups.begin(), warpGroups.end(), event.source->group) == warpGroups.end()) {
             return;
         }
         // The traveller moves itself and asks its floor to take it to the target floor.
         EntityEvent warp;
-        warp.type = 3;
+        warp.type = EntityEvent::MOVE_TO_FLOOR;
         warp.source = this;
         warp.floorID = targetFloor;
         warp.position = targetPosition;
@@ -63,7 +64,7 @@ void PortalEntity::event(const EntityEvent& event) {
             enabled = false;
         }
         sound.play(useSoundAsset, true);
-    } else if (event.type == 11) {
+    } else if (event.type == EntityEvent::SILENCE) {
         // The use sound is heard to its end even across the floor change that it announces.
         if (useSoundAsset == nullptr || sound.getSound() != useSoundAsset) {
             sound.stop();
@@ -92,4 +93,14 @@ void PortalEntity::copyFrom(const PortalEntity& source) {
     oneUse = source.oneUse;
     warpGroups = source.warpGroups;
     enabled = source.enabled;
+}
+
+void PortalEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("enabled", enabled);
+}
+
+void PortalEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    enabled = section.getFlag("enabled");
 }

@@ -23,6 +23,9 @@ public:
     void reset() override;
     // A spent one-use portal stays spent in its copies.
     void copyFrom(const PortalEntity& source);
+    // The base fields and "enabled" (a spent one-use portal is not).
+    void writeState(SaveSection& section) const override;
+    void readState(SaveSection& section) override;
 
     String idleSound;
     SoundEmitter::Sound* idleSoundAsset = nullptr;

@@ -2,7 +2,8 @@
 
 #include "Managers/ConfigManager.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
+#include "SaveSection.h"
 
 SpawnerEntity::SpawnerEntity() : IEntity(SPAWNER), random(tick.load()) {
     hearsSilence = true;
@@ -63,12 +64,12 @@ void SpawnerEntity::update(float dt) {
 }
 
 void SpawnerEntity::event(const EntityEvent& event) {
-    if (event.type == 4) {
+    if (event.type == EntityEvent::TRIGGERED) {
         // Triggered while spawning, it keeps its place in the list.
         if (!(oneUse && done)) {
             spawning = true;
         }
-    } else if (event.type == 11) {
+    } else if (event.type == EntityEvent::SILENCE) {
         sound.stop();
     }
 }
@@ -99,6 +100,19 @@ void SpawnerEntity::copyFrom(const SpawnerEntity& source) {
     random = source.random;
     done = source.done;
     baseName = source.baseName;
+    spawnIndex = 0;
+    spawning = false;
+    timer = 0.0f;
+}
+
+void SpawnerEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("done", done);
+}
+
+void SpawnerEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    done = section.getFlag("done");
     spawnIndex = 0;
     spawning = false;
     timer = 0.0f;

@@ -25,6 +25,9 @@ public:
     void reset() override;
     // A copy takes the generator's state and is not spawning; a spent one-use spawner stays spent.
     void copyFrom(const SpawnerEntity& source);
+    // The base fields and "done"; a copy is never in the middle of spawning, so nothing more is kept.
+    void writeState(SaveSection& section) const override;
+    void readState(SaveSection& section) override;
 
     DirectionalAnimators idle;
     DirectionalAnimators spawningAnimators;

@@ -22,7 +22,7 @@ void StaticEntity::update(float dt) {
 }
 
 void StaticEntity::event(const EntityEvent& event) {
-    if (event.type == 11) {
+    if (event.type == EntityEvent::SILENCE) {
         sound.stop();
     }
 }

@@ -4,7 +4,9 @@
 #include "Graphics/Font.h"
 #include "Managers/ConfigManager.h"
 #include "Managers/FontManager.h"
-#include "Pipeline.h"
+#include "Map.h"
+#include "PipelineValues.h"
+#include "System/Window.h"
 
 #include <algorithm>
 
@@ -50,6 +52,7 @@ void TextEntity::init(dun::Media::Config& config, const String& entry) {
     const String context = entryContext(entry);
     message = getStringOrThrow(config, entry, "message", context);
     hoverTime = getNumberOrThrow(config, entry, "hoverTime", context);
+    endsMap = readOptionalSwitch(config, entry, "endsMap", "text", context);
     lines.clear();
     // Glyphs are textures: without a window there is no context to make them in, and nothing to draw.
     dun::Graphics::Font* font = nullptr;
@@ -90,7 +93,12 @@ void TextEntity::update(float dt) {
 }
 
 void TextEntity::event(const EntityEvent& event) {
-    if (event.type != 4) {
+    if (event.type != EntityEvent::TRIGGERED) {
+        return;
+    }
+    // The ending screen shows these words itself; a map that could not end (its player is dying) shows
+    // them as any other message.
+    if (endsMap && map != nullptr && map->endAsWon(message)) {
         return;
     }
     showing = true;
@@ -139,6 +147,7 @@ void TextEntity::copyFrom(const TextEntity& source) {
     message = source.message;
     lines = source.lines;
     hoverTime = source.hoverTime;
+    endsMap = source.endsMap;
     showing = false;
     timer = 0.0f;
     maxLineWidth = source.maxLineWidth;

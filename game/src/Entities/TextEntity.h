@@ -12,11 +12,13 @@ class TextEntity : public IEntity {
 public:
     TextEntity();
 
-    // "message", split into lines at each backslash followed by n, and "hoverTime".
+    // "message", split into lines at each backslash followed by n, "hoverTime", and the optional
+    // "endsMap" (0 or 1).
     void init(dun::Media::Config& config, const String& entry) override;
     // Counts the box's time while showing; clears the shared drawn-this-frame flag.
     void update(float dt) override;
-    // 4 shows the box: this message's lines replace the shared ones. Other types are ignored.
+    // 4 shows the box: this message's lines replace the shared ones; an ending text ends the map as won
+    // instead. Other types are ignored.
     void event(const EntityEvent& event) override;
     // The first showing text of a frame draws the shared box centred at the top of the overlay.
     void render(DrawQueue& queue) override;
@@ -29,6 +31,8 @@ public:
     // One text record per line of the message, in order.
     std::vector<dun::Graphics::Text> lines;
     float hoverTime = 0.0f;
+    // Fired, it ends the map as won, its message shown on the ending screen.
+    bool endsMap = false;
     float timer = 0.0f;
     bool showing = false;
     float maxLineWidth = 0.0f;

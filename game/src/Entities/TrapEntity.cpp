@@ -1,6 +1,7 @@
 #include "Entities/TrapEntity.h"
 
 #include "Managers/ConfigManager.h"
+#include "SaveSection.h"
 
 #include <algorithm>
 
@@ -152,7 +153,7 @@ bool TrapEntity::advance(float dt) {
 void TrapEntity::event(const EntityEvent& event) {
     const bool alive = health > 0.0f;
     switch (event.type) {
-    case 1:
+    case EntityEvent::TOUCHED:
         if ((!enabled && !alive) || event.source == nullptr) {
             break;
         }
@@ -165,30 +166,30 @@ void TrapEntity::event(const EntityEvent& event) {
         if (inGroups(attackGroups, event.source->group) && state >= 0 &&
             static_cast<std::size_t>(state) < stateCount && damages[static_cast<std::size_t>(state)] > 0.0f) {
             EntityEvent hit;
-            hit.type = 5;
+            hit.type = EntityEvent::HIT;
             hit.source = this;
             hit.amount = damages[static_cast<std::size_t>(state)];
             event.source->event(hit);
         }
         break;
-    case 4:
+    case EntityEvent::TRIGGERED:
         if (enabled || alive) {
             triggerRequest = true;
         }
         break;
-    case 6:
+    case EntityEvent::ENABLED:
         if (alive) {
             enabled = true;
             nextState = ENABLING;
         }
         break;
-    case 7:
+    case EntityEvent::DISABLED:
         if (alive) {
             enabled = false;
             nextState = DISABLING;
         }
         break;
-    case 11:
+    case EntityEvent::SILENCE:
         triggerRequest = touched = false;
         sound.stop();
         break;
@@ -221,9 +222,38 @@ void TrapEntity::copyFrom(const TrapEntity& source) {
     autoIntervalDelay = source.autoIntervalDelay;
     durations = source.durations;
     damages = source.damages;
-    // A one-use trap that has gone off, or one a trigger switched off, stays so in a restored checkpoint.
+    // A one-use trap that has gone off, or one a trigger switched off, stays so in a copy.
     enabled = source.enabled;
     state = nextState = enabled ? IDLE : DISABLED;
     timer = 0.0f;
+    triggerRequest = touched = false;
+}
+
+void TrapEntity::copyRunState(const IEntity& source) {
+    if (source.type != TRAP) {
+        return;
+    }
+    const auto& trap = static_cast<const TrapEntity&>(source);
+    state = trap.state;
+    nextState = trap.nextState;
+    timer = trap.timer;
+}
+
+void TrapEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("enabled", enabled);
+    section.putWhole("state", state);
+    section.putWhole("nextState", nextState);
+    section.putNumber("timer", timer);
+}
+
+void TrapEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    // The states index the trap's tables of durations, damages, sounds and skins.
+    constexpr auto last = static_cast<std::int32_t>(stateCount) - 1;
+    enabled = section.getFlag("enabled");
+    state = section.getWhole("state", 0, last);
+    nextState = section.getWhole("nextState", 0, last);
+    timer = section.getNumber("timer");
     triggerRequest = touched = false;
 }

@@ -51,6 +51,13 @@ public:
     void reset() override;
     // A copy starts idle with no request pending; a disabled trap stays disabled.
     void copyFrom(const TrapEntity& source);
+    // A checkpoint's copy is where its trap was in its cycle: a spent one-use trap rests idle and
+    // disabled, and still hurts with its idle damage.
+    void copyRunState(const IEntity& source) override;
+    // The base fields, "enabled", and where it is in its cycle: "state", "nextState" and "timer".
+    void writeState(SaveSection& section) const override;
+    // States must be states of the cycle.
+    void readState(SaveSection& section) override;
 
     // One animator set per state, in state order; states without a skin keep empty ones.
     std::array<DirectionalAnimators, stateCount> stateAnimators;

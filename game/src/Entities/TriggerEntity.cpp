@@ -1,6 +1,7 @@
 #include "Entities/TriggerEntity.h"
 
 #include "Managers/ConfigManager.h"
+#include "SaveSection.h"
 
 #include <algorithm>
 
@@ -56,7 +57,7 @@ void TriggerEntity::update(float dt) {
             }
             for (IEntity* target : targets) {
                 EntityEvent fired;
-                fired.type = 4;
+                fired.type = EntityEvent::TRIGGERED;
                 fired.source = this;
                 target->event(fired);
             }
@@ -69,25 +70,25 @@ void TriggerEntity::update(float dt) {
 
 void TriggerEntity::event(const EntityEvent& event) {
     switch (event.type) {
-    case 1:
+    case EntityEvent::TOUCHED:
         if (enabled && event.source != nullptr &&
             std::find(triggerOnTouchGroups.begin(), triggerOnTouchGroups.end(), event.source->group) !=
                 triggerOnTouchGroups.end()) {
             pending = true;
         }
         break;
-    case 4:
+    case EntityEvent::TRIGGERED:
         if (enabled) {
             pending = true;
         }
         break;
-    case 6:
+    case EntityEvent::ENABLED:
         enabled = true;
         break;
-    case 7:
+    case EntityEvent::DISABLED:
         enabled = false;
         break;
-    case 11:
+    case EntityEvent::SILENCE:
         sound.stop();
         break;
     default:
@@ -117,6 +118,18 @@ void TriggerEntity::copyFrom(const TriggerEntity& source) {
     triggerOnTouchGroups = source.triggerOnTouchGroups;
     // A spent one-use trigger must not fire again after a restored checkpoint.
     enabled = source.enabled;
+    pending = started = false;
+    timer = 0.0f;
+}
+
+void TriggerEntity::writeState(SaveSection& section) const {
+    IEntity::writeState(section);
+    section.putFlag("enabled", enabled);
+}
+
+void TriggerEntity::readState(SaveSection& section) {
+    IEntity::readState(section);
+    enabled = section.getFlag("enabled");
     pending = started = false;
     timer = 0.0f;
 }

@@ -24,6 +24,9 @@ public:
     void reset() override;
     // A copy has no firing under way; a spent one-use trigger stays spent.
     void copyFrom(const TriggerEntity& source);
+    // The base fields and "enabled" (a spent one-use trigger is not); a copy has no firing under way.
+    void writeState(SaveSection& section) const override;
+    void readState(SaveSection& section) override;
 
     DirectionalAnimators idle;
     String triggerSound;

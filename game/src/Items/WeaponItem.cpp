@@ -2,10 +2,11 @@
 
 #include "Entities/AttackEntity.h"
 #include "Entity.h"
+#include "Managers/AudioManager.h"
 #include "Managers/ConfigManager.h"
 #include "Map.h"
 #include "MapFloor.h"
-#include "Pipeline.h"
+#include "PipelineValues.h"
 #include "utilities/Throw.h"
 
 WeaponItem::WeaponItem() : IItem(WEAPON) {
@@ -24,12 +25,10 @@ void WeaponItem::init(dun::Media::Config& config, const String& entry) {
     attackTemplate->name = "[ATTACK] " + entry;
     // The attack takes its skins and sounds from this map's package.
     attackTemplate->map = map;
-    attackTemplate->group =
-        getWholeNumberOrThrow(config, entry, "attackGroup", context);
+    attackTemplate->group = getWholeNumberOrThrow(config, entry, "attackGroup", context);
     attackTemplate->seeInFog = getNumberOrThrow(config, entry, "attackSeeInFog", context) != 0.0f;
     // Before init, which loads the attack's skins for this many directions.
-    attackTemplate->directions =
-        getWholeNumberOrThrow(config, entry, "attackDirections", context);
+    attackTemplate->directions = getWholeNumberOrThrow(config, entry, "attackDirections", context);
     attackTemplate->init(config, entry);
 
     useSound = String();

@@ -36,6 +36,14 @@ ConfigManager::ConfigAsset& ConfigManager::operator[](const String& address) {
     return asset;
 }
 
+void ConfigManager::loadOrThrow(const String& address, dun::Media::Config& config) {
+    try {
+        loadConfig(address, config);
+    } catch (const dun::Util::Exception&) {
+        DUN_THROW("Could not load configuration in config manager! [address=" + address + "]");
+    }
+}
+
 void ConfigManager::setPrefix(const String& text) {
     std::lock_guard guard(mutex);
     prefix = text;

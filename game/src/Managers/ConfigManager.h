@@ -34,6 +34,10 @@ public:
     // The configuration at prefix + address, loaded before return. One that failed to load stays in the
     // manager empty, and is not tried again.
     ConfigAsset& operator[](const String& address);
+    // Reads the configuration at the address, as an asset's load does, with the manager's message when
+    // it cannot ("Could not load configuration in config manager! [address=<address>]"): a package that
+    // is no zip archive, or lacks the file, reads the same as a file that is not there.
+    static void loadOrThrow(const String& address, dun::Media::Config& config);
     // Set before the first request; keys already made keep their old prefix.
     void setPrefix(const String& prefix);
     String getPrefix();

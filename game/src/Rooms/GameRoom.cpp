@@ -1,10 +1,15 @@
 #include "Rooms/GameRoom.h"
 
+#include "Application.h"
 #include "Pipeline.h"
+#include "SaveFile.h"
 #include "System/KeyCode.h"
+#include "Utilities/Exception.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace KeyCode = dun::System::KeyCode;
 using dun::System::WindowEvent;
@@ -15,11 +20,23 @@ void GameRoom::unload() {
     map.reset();
 }
 
-void GameRoom::loadMap(const String& address) {
+void GameRoom::loadMap(const String& address, bool continuing) {
     if (address.isEmpty()) {
         DUN_THROW(String("Cannot load a map with an empty address!"));
     }
     map = std::make_unique<Map>(setPendingWorkerException);
+    if (application != nullptr) {
+        map->setView(&application->getView());
+        map->setBackToMenu([] { application->backToMenu(); });
+    }
+    try {
+        map->keepSaves(SaveFile::pathFor(SaveFile::campaignOf(address)), continuing);
+    } catch (const dun::Util::Exception& e) {
+        // No folder for saves (no home), or a name that cannot name a file: played without saves.
+        const std::string message = e.what();
+        std::fprintf(stderr, "%s\n", message.substr(0, message.find('\n')).c_str());
+        std::fflush(stderr);
+    }
     // An address shorter than the extension cannot hold it (and the search would refuse it).
     if (address.getLength() > mapExtension.getLength() && address.indexOf(mapExtension) > 0) {
         map->load(address + ":");

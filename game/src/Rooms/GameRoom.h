@@ -29,7 +29,7 @@ public:
 
     // Creates the map and starts loading it: an address with the map extension after its first character
     // is a package and loads from its root; anything else loads as it is.
-    void loadMap(const String& address);
+    void loadMap(const String& address, bool continuing = false);
 
     Map* getMap() const { return map.get(); }
     // Held state of a watched key (D, left Control, left Alt).

@@ -2,15 +2,18 @@
 
 #include "Application.h"
 #include "Audio/DeviceContext.h"
+#include "EndingScreen.h"
 #include "Graphics/Canvas.h"
 #include "Isometric.h"
 #include "Media/Config.h"
 #include "Media/ImageFactory.h"
 #include "Media/Zip.h"
 #include "Pipeline.h"
+#include "SaveFile.h"
 #include "System/Filesystem.h"
 #include "System/KeyCode.h"
 #include "Utilities/Exception.h"
+#include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
 #include <algorithm>
@@ -39,6 +42,39 @@ bool isLeftRelease(const WindowEvent& event) {
 
 Vec2f pointOf(const dun::Util::Vec2i& position) {
     return Vec2f(position);
+}
+
+// A text line's hit box: its advance across, and the height of the font's tallest glyph above the
+// baseline with a little room below it.
+bool onText(const dun::Graphics::Text& text, const Vec2f& point) {
+    return !text.text.isEmpty() && point.x() >= text.position.x() &&
+           point.x() <= text.position.x() + text.width &&
+           point.y() >= text.position.y() - text.height - 6.0F && point.y() <= text.position.y() + 8.0F;
+}
+
+// Sets the words and, with a font, measures them so that their hit box is right before the first draw.
+void setWords(dun::Graphics::Text& text, const dun::Util::BasicString<char>& words) {
+    text.text = words;
+    if (text.font != nullptr) {
+        dun::Graphics::Canvas::measureText(text);
+    }
+}
+
+// A number of a save's section, or 0 when it has none that reads.
+float saveNumber(dun::Media::Config& save, const char* section, const char* key) {
+    if (!save.hasKey(section, key)) {
+        return 0.0F;
+    }
+    try {
+        return dun::Util::toDecimal<float>(save[section][key].trim());
+    } catch (const std::exception&) {
+        return 0.0F;
+    }
+}
+
+dun::Util::BasicString<char> deathsText(float deaths) {
+    const auto count = static_cast<std::int64_t>(deaths);
+    return dun::Util::toString(count) + (count == 1 ? " death" : " deaths");
 }
 
 dun::Graphics::Font& menuFont(int size) {
@@ -76,6 +112,14 @@ MainMenuRoom::MainMenuRoom() : textures(setPendingWorkerException) {
     }
 
     campaignFont = &menuFont(campaignTextSize);
+    for (dun::Graphics::Text* text : {&confirmText, &confirmNote, &yesText, &noText}) {
+        text->font = campaignFont;
+    }
+    confirmNote.scale = {0.8F, 0.8F};
+    setWords(confirmNote, "Its save will be replaced.");
+    setWords(yesText, "New game");
+    setWords(noText, "Back");
+    confirmCover.colour = {0.0F, 0.0F, 0.0F, 0.85F};
 
     // The texture arrives from a loader thread; the title screen takes its size on each pass.
     logo = &textures[logoImage].getTexture();
@@ -129,6 +173,9 @@ void MainMenuRoom::handleKeys() {
         }
         if (event.key == KeyCode::F11) {
             fullscreen = !fullscreen;
+        } else if (event.key == KeyCode::Escape && !confirming.isEmpty()) {
+            // Escape answers the question with no, rather than leaving the game.
+            confirming = String();
         } else if (event.key == KeyCode::Escape) {
             running = false;
         } else if (event.key == KeyCode::Enter) {
@@ -197,14 +244,83 @@ void MainMenuRoom::updateCampaigns(float step) {
             continue;
         }
         const Vec2f point = pointOf(event.position);
+        if (!confirming.isEmpty()) {
+            const auto asked = campaigns.find(confirming);
+            if (onText(yesText, point) && asked != campaigns.end()) {
+                startCampaign(asked->second, false);
+            }
+            if (onText(yesText, point) || onText(noText, point)) {
+                confirming = String();
+            }
+            // While the question stands nothing else is clicked.
+            continue;
+        }
         for (const auto& [path, campaign] : campaigns) {
             const Vec2f& corner = campaign.iconSprite.position;
-            if (point.x() >= corner.x() && point.x() <= corner.x() + iconSize && point.y() >= corner.y() &&
-                point.y() <= corner.y() + iconSize) {
-                application->startMap(path);
+            const bool onIcon = point.x() >= corner.x() && point.x() <= corner.x() + iconSize &&
+                                point.y() >= corner.y() && point.y() <= corner.y() + iconSize;
+            const bool saved = campaign.save == SaveState::SAVED;
+            if ((onIcon && saved) || (saved && onText(campaign.continueText, point))) {
+                startCampaign(campaign, true);
+                break;
+            }
+            if ((onIcon && campaign.save == SaveState::NONE)) {
+                startCampaign(campaign, false);
+                break;
+            }
+            if ((onIcon && campaign.save == SaveState::COMPLETED) ||
+                (campaign.save != SaveState::NONE && onText(campaign.newGameText, point))) {
+                confirming = path;
+                setWords(confirmText, "Start " + campaign.name + " anew?");
                 break;
             }
         }
+    }
+}
+
+void MainMenuRoom::startCampaign(const Campaign& campaign, bool continuing) {
+    if (application != nullptr) {
+        application->startMap(campaign.path, continuing);
+    }
+}
+
+void MainMenuRoom::readSave(Campaign& campaign) {
+    const bool setAside = campaign.save == SaveState::NONE && !campaign.saveText.text.isEmpty();
+    campaign.save = SaveState::NONE;
+    String file;
+    try {
+        file = SaveFile::pathFor(SaveFile::campaignOf(campaign.path));
+    } catch (const dun::Util::Exception&) {
+        // A package whose name cannot name a save file is played without saves.
+        setWords(campaign.saveText, String());
+        return;
+    }
+    String why;
+    auto save = SaveFile::read(file, campaign.name, campaign.checksum, why);
+    if (!why.isEmpty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        std::fflush(stderr);
+        setWords(campaign.saveText, why);
+        return;
+    }
+    if (!save) {
+        // The reason a save was set aside stays until the campaign is saved again.
+        if (!setAside) {
+            setWords(campaign.saveText, String());
+        }
+        return;
+    }
+    const float played = saveNumber(*save, "Checkpoint", "playTime");
+    const float deaths = saveNumber(*save, "Checkpoint", "deaths");
+    if (save->hasSection("Completed")) {
+        campaign.save = SaveState::COMPLETED;
+        setWords(campaign.saveText,
+                 "Completed in " + EndingScreen::formatTime(played) + " with " + deathsText(deaths));
+    } else {
+        campaign.save = SaveState::SAVED;
+        const auto floor = static_cast<std::int64_t>(saveNumber(*save, "Checkpoint", "floor"));
+        setWords(campaign.saveText, "Floor " + dun::Util::toString(floor) + ", " +
+                                        EndingScreen::formatTime(played) + " played, " + deathsText(deaths));
     }
 }
 
@@ -223,7 +339,9 @@ void MainMenuRoom::scanCampaigns() {
             continue;
         }
         found.insert(path);
-        if (campaigns.contains(path)) {
+        if (const auto listed = campaigns.find(path); listed != campaigns.end()) {
+            // A game played since the last scan may have saved or ended it.
+            readSave(listed->second);
             continue;
         }
         // A player may copy any file into the folder: one that cannot be read is left out and reported
@@ -268,6 +386,14 @@ bool MainMenuRoom::readCampaign(const String& path, Campaign& campaign) {
     campaign.iconSprite.linearFilter = false;
     campaign.nameText.font = campaignFont;
     campaign.nameText.text = campaign.name;
+    campaign.checksum = config.hasKey("Settings", "checksum") ? config["Settings"]["checksum"] : String();
+    for (dun::Graphics::Text* text : {&campaign.saveText, &campaign.continueText, &campaign.newGameText}) {
+        text->font = campaignFont;
+    }
+    campaign.saveText.scale = {0.8F, 0.8F};
+    setWords(campaign.continueText, "Continue");
+    setWords(campaign.newGameText, "New game");
+    readSave(campaign);
     return true;
 }
 
@@ -277,8 +403,22 @@ void MainMenuRoom::layOutCampaigns() {
         const float y = scroll + rowHeight * row;
         campaign.iconSprite.position = Vec2f(100.0F, y + 100.0F);
         campaign.nameText.position = Vec2f(330.0F, y + 130.0F);
+        campaign.saveText.position = Vec2f(330.0F, y + 175.0F);
+        campaign.continueText.position = Vec2f(330.0F, y + 240.0F);
+        // "New game" takes the place of "Continue" when there is nothing to continue.
+        campaign.newGameText.position =
+            Vec2f(campaign.save == SaveState::SAVED ? 560.0F : 330.0F, y + 240.0F);
         row += 1.0F;
     }
+    // The question in the middle of the screen, its answers below it.
+    const Vec2f screen(resolution);
+    const float middle = screen.x() * 0.5F;
+    confirmCover.first = {0.0F, 0.0F};
+    confirmCover.second = screen;
+    confirmText.position = Vec2f(middle - confirmText.width * 0.5F, screen.y() * 0.5F - 40.0F);
+    confirmNote.position = Vec2f(middle - confirmNote.width * 0.5F, screen.y() * 0.5F);
+    yesText.position = Vec2f(middle - 40.0F - yesText.width, screen.y() * 0.5F + 70.0F);
+    noText.position = Vec2f(middle + 40.0F, screen.y() * 0.5F + 70.0F);
 }
 
 void MainMenuRoom::render() {
@@ -298,5 +438,21 @@ void MainMenuRoom::render() {
     for (auto& [path, campaign] : campaigns) {
         overlayCanvas->addSprite(&campaign.iconSprite);
         overlayCanvas->addText(&campaign.nameText);
+        if (!campaign.saveText.text.isEmpty()) {
+            overlayCanvas->addText(&campaign.saveText);
+        }
+        if (campaign.save == SaveState::SAVED) {
+            overlayCanvas->addText(&campaign.continueText);
+        }
+        if (campaign.save != SaveState::NONE) {
+            overlayCanvas->addText(&campaign.newGameText);
+        }
+    }
+    if (!confirming.isEmpty()) {
+        overlayCanvas->addRectangle(&confirmCover);
+        overlayCanvas->addText(&confirmText);
+        overlayCanvas->addText(&confirmNote);
+        overlayCanvas->addText(&yesText);
+        overlayCanvas->addText(&noText);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Animator.h"
 #include "Graphics/Font.h"
+#include "Graphics/Shape.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/Text.h"
 #include "Graphics/Texture.h"
@@ -29,13 +30,24 @@ public:
     // Button indices; the hover value of a button is its index + 1 ("Quit" hovered reads 4).
     enum Button : std::size_t { Campaigns = 0, Editor = 1, Settings = 2, Quit = 3, ButtonCount = 4 };
 
+    // What the campaign's save offers, as the last scan read it.
+    enum class SaveState { NONE, SAVED, COMPLETED };
+
     struct Campaign {
         String path;
         String name;
+        // "Settings"/"checksum" of the package, which its save must carry.
+        String checksum;
         // Empty (a white quad) when the package names no icon.
         dun::Graphics::Texture icon;
         dun::Graphics::Sprite iconSprite;
         dun::Graphics::Text nameText;
+        SaveState save = SaveState::NONE;
+        // Under the name: where the save stands, the completed run, or why a save was set aside.
+        dun::Graphics::Text saveText;
+        // "Continue" and "New game", shown while there is a save.
+        dun::Graphics::Text continueText;
+        dun::Graphics::Text newGameText;
     };
 
     static constexpr float buttonWidth = 375.0F;
@@ -65,7 +77,15 @@ public:
     // How far the list may scroll either way with that many campaigns.
     static float scrollLimit(std::size_t campaignCount);
 
+    // The campaign's save, read afresh: its state and the line shown under its name. A save that does
+    // not read is set aside and its reason becomes the line (and goes to standard error).
+    static void readSave(Campaign& campaign);
+    // Starts the campaign: from its save when `continuing`, afresh otherwise.
+    static void startCampaign(const Campaign& campaign, bool continuing);
+
     Mode getMode() const { return mode; }
+    // The package whose "New game" waits for the player's yes, or empty.
+    const String& getConfirming() const { return confirming; }
     std::int32_t getHover() const { return hover; }
     float getScroll() const { return scroll; }
     float getCampaignTimer() const { return campaignTimer; }
@@ -102,4 +122,12 @@ private:
     float scroll = 0.0F;
     // Packages that failed to read and were reported; each is reported once while it stays broken.
     std::set<String> reportedFailures;
+    // "New game" over a save asks once: the question and its two answers.
+    String confirming;
+    // A dark cover over the list, so that the question stands alone.
+    dun::Graphics::Shape confirmCover;
+    dun::Graphics::Text confirmText;
+    dun::Graphics::Text confirmNote;
+    dun::Graphics::Text yesText;
+    dun::Graphics::Text noText;
 };

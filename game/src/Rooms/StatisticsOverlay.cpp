@@ -1,6 +1,7 @@
 #include "Rooms/StatisticsOverlay.h"
 
-#include "Pipeline.h"
+#include "Managers/FontManager.h"
+#include "PipelineValues.h"
 #include "utilities/StringConvert.h"
 
 StatisticsOverlay::StatisticsOverlay() {

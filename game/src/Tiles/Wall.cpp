@@ -11,8 +11,7 @@ void WallTile::init(dun::Media::Config& config, const String& section) {
     if (!config.hasKey(section, "floorTile")) {
         return;
     }
-    const auto id =
-        getWholeNumberOrThrow(config, section, "floorTile", context(section));
+    const auto id = getWholeNumberOrThrow(config, section, "floorTile", context(section));
     ITile* found = map->getTile(id);
     if (found == nullptr) {
         DUN_THROW(
@@ -31,18 +30,34 @@ void WallTile::init(dun::Media::Config& config, const String& section) {
     floorTile = found;
 }
 
+void WallTile::hook(MapCell& cell) {
+    if (floorTile == nullptr) {
+        return;
+    }
+    if (cell.next != nullptr) {
+        // A wall beneath a wall has a layer of its own below.
+        floorTile->hook(*cell.next);
+        return;
+    }
+    auto layer = std::make_unique<MapCell>();
+    layer->tile = floorTile;
+    layer->coordinate = cell.coordinate;
+    layer->worldPosition = cell.worldPosition;
+    layer->explored = cell.explored;
+    layer->visible = cell.visible;
+    cell.next = layer.get();
+    extraLayers.push_back(std::move(layer));
+    floorTile->hook(*cell.next);
+}
+
 void WallTile::prepare(MapCell& cell) {
     SolidTile::prepare(cell);
     if (floorTile == nullptr) {
         return;
     }
+    // A cell given this wall after the load gets its layer when first drawn.
     if (cell.next == nullptr) {
-        auto layer = std::make_unique<MapCell>();
-        layer->tile = floorTile;
-        layer->coordinate = cell.coordinate;
-        layer->worldPosition = cell.worldPosition;
-        cell.next = layer.get();
-        extraLayers.push_back(std::move(layer));
+        hook(cell);
     }
     floorTile->prepare(*cell.next);
 }

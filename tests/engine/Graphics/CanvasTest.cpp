@@ -176,6 +176,27 @@ TEST(Canvas, TextLayoutFollowsTheGlyphMetrics) {
     }
 }
 
+// A text placed by its width before it is first drawn (a label right-aligned on its first frame) needs
+// the width drawing will give it.
+TEST(Canvas, MeasuringATextGivesTheSizeAddingItWill) {
+    for (const Vec2 scale : {Vec2{1.0f, 1.0f}, Vec2{2.0f, 0.5f}}) {
+        Text measured;
+        measured.font = &dejaVu();
+        measured.text = "Fire charm";
+        measured.scale = scale;
+        Text drawn = measured;
+        Canvas::measureText(measured);
+        Canvas canvas;
+        canvas.addText(&drawn);
+        EXPECT_GT(measured.width, 0.0f);
+        EXPECT_EQ(measured.width, drawn.width);
+        EXPECT_EQ(measured.height, drawn.height);
+    }
+    Text faceless;
+    faceless.text = "a";
+    EXPECT_THROW(Canvas::measureText(faceless), dun::Util::Exception);
+}
+
 TEST(Canvas, EmptyTextAddsAnItemAndKeepsItsSize) {
     Canvas canvas;
     Text text;

@@ -212,6 +212,33 @@ TEST_F(RendererTest, AlphaSkipsOrBlendsAndLaterItemsDrawOnTop) {
     EXPECT_EQ(blended.b, 0);
 }
 
+// A sprite whose texture a loader thread has not yet filled would show as a white box; one without a
+// texture at all is a plain quad by design.
+TEST_F(RendererTest, ASpriteWaitsForItsTextureWhileAPlainOneDrawsItsColour) {
+    const Texture loading;
+    const Texture loaded = checker(false);
+    for (const auto path : {Renderer::DrawPath::Batched, Renderer::DrawPath::Immediate}) {
+        renderer.setDrawPath(path);
+        canvas.clear();
+        Sprite waiting = plain({0, 0}, {16, 16}, {1, 1, 1, 1});
+        waiting.texture = &loading;
+        Sprite bare = plain({32, 32}, {16, 16}, {1, 1, 1, 1});
+        canvas.addSprite(&waiting);
+        canvas.addSprite(&bare);
+        render();
+        const auto name = path == Renderer::DrawPath::Batched ? "batched" : "immediate";
+        EXPECT_EQ(at(8, 8), black) << name;
+        EXPECT_EQ(at(40, 40), white) << name;
+        // The same sprite draws once its texture is there.
+        canvas.clear();
+        waiting.texture = &loaded;
+        waiting.linearFilter = false;
+        canvas.addSprite(&waiting);
+        render();
+        EXPECT_EQ(at(2, 2), red) << name;
+    }
+}
+
 TEST_F(RendererTest, CameraOffsetAndScaleMoveEverythingOnTheCanvas) {
     Sprite sprite = plain({0, 0}, {4, 4}, {1, 1, 1, 1});
     canvas.view.offset = {10, 5};

@@ -53,6 +53,9 @@ TEST(BasicString, ConstructionKeepsCapacityOneAboveLength) {
     EXPECT_EQ(joined.toStdString(), "abcde");
     EXPECT_EQ(joined.getCapacity(), joined.getLength() + 1);
     EXPECT_EQ(("x" + String("y")).toStdString(), "xy");
+    char number[16] = "42"; // joined as constructed: up to the terminator
+    EXPECT_EQ((String("n=") + number).toStdString(), "n=42");
+    EXPECT_EQ((number + String("!")).toStdString(), "42!");
 }
 
 TEST(BasicString, CopiesAndMovesOwnTheirBuffers) {

@@ -1,15 +1,12 @@
+#include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/Screenshot.h"
-#include "support/TempDir.h"
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
-#include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string>
-#include <thread>
 
 using namespace std::chrono_literals;
 using test::GameProcess;
@@ -56,35 +53,16 @@ bool showsPauseScreen(const Screenshot& shot) {
            shot.share(0, 0, 150, 600, [](const Rgb& p) { return p.r + p.g + p.b < 120; }) > 0.98;
 }
 
-// Takes screenshots until one shows what is looked for, for at most the limit.
-bool waitForScreen(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
-                   std::chrono::seconds limit = 30s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        const Screenshot shot = Screenshot::ofWindow(game);
-        if (shot.width() >= 800 && shot.height() >= 600 && shows(shot)) {
-            return true;
-        }
-        std::this_thread::sleep_for(200ms);
-    }
-    return false;
-}
-
 // A folder with the settings and the built Cellar package in maps/, on a display of its own.
 class MainMenuPlay : public testing::Test {
 protected:
-    MainMenuPlay() : display(1024, 768) {
-        dir.write("config.txt", "windowDimensions = { 800, 600 }\nresolution = { 800, 600 }\n");
-        std::filesystem::create_directories(dir.path() / "maps");
-        std::filesystem::copy_file(std::filesystem::path(DUN_RUNTIME_DIR) / "maps" / "Cellar.dmap",
-                                   dir.path() / "maps" / "Cellar.dmap");
-    }
+    MainMenuPlay() : dir({"Cellar"}), display(1024, 768) {}
 
     bool noError(const GameProcess& game) const {
         return game.standardError().find("An error has occurred") == std::string::npos;
     }
 
-    test::TempDir dir;
+    const test::GameFolder dir;
     test::VirtualDisplay display;
 };
 
@@ -95,7 +73,7 @@ TEST_F(MainMenuPlay, TheTitleScreenShowsAndEscapeEndsTheProgram) {
     GameProcess game(dir, {}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     ASSERT_TRUE(game.moveMouse(700, 550));
-    EXPECT_TRUE(waitForScreen(game, showsTitleScreen)) << game.standardError();
+    EXPECT_TRUE(Screenshot::waitFor(game, showsTitleScreen)) << game.standardError();
 
     ASSERT_TRUE(game.pressKey("Escape"));
     EXPECT_EQ(game.waitForExit(30s), 0) << game.standardError();
@@ -107,25 +85,25 @@ TEST_F(MainMenuPlay, CampaignsListsTheCellarWhichPlaysAndPausesBackToTheMenu) {
     GameProcess game(dir, {}, display.name());
     ASSERT_TRUE(game.waitForWindow("Dunmoor", 30s)) << game.standardError();
     ASSERT_TRUE(game.moveMouse(700, 550));
-    ASSERT_TRUE(waitForScreen(game, showsTitleScreen)) << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(game, showsTitleScreen)) << game.standardError();
 
     ASSERT_TRUE(game.click(300, 160));
-    ASSERT_TRUE(waitForScreen(game, showsCellarInTheList)) << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(game, showsCellarInTheList)) << game.standardError();
 
     // The click starts the Cellar. Escape pauses only a map that plays, so the pause screen shows that it
     // loaded; its back button brings the title screen again.
     ASSERT_TRUE(game.click(200, 200));
-    ASSERT_TRUE(waitForScreen(game, [](const Screenshot& shot) { return !showsCellarInTheList(shot); }))
+    ASSERT_TRUE(Screenshot::waitFor(game, [](const Screenshot& shot) { return !showsCellarInTheList(shot); }))
         << game.standardError();
     const auto end = std::chrono::steady_clock::now() + 30s;
     bool paused = false;
     while (!paused && std::chrono::steady_clock::now() < end && !game.hasExited()) {
         ASSERT_TRUE(game.pressKey("Escape"));
-        paused = waitForScreen(game, showsPauseScreen, 2s);
+        paused = Screenshot::waitFor(game, showsPauseScreen, 2s);
     }
     ASSERT_TRUE(paused) << game.standardError();
     ASSERT_TRUE(game.click(400, 374));
-    ASSERT_TRUE(waitForScreen(game, showsTitleScreen)) << game.standardError();
+    ASSERT_TRUE(Screenshot::waitFor(game, showsTitleScreen)) << game.standardError();
     EXPECT_TRUE(noError(game)) << game.standardError();
 
     game.signal(SIGTERM);

@@ -92,9 +92,14 @@ TEST(MapValidate, TheShippedMapValidates) {
     const ToolRun run = pack({"validate", std::string(DUN_RUNTIME_DIR) + "/maps/Cellar.dmap"});
     EXPECT_EQ(run.status, 0) << run.err;
     // The name, then the counts: the Cellar grows, so its figures are read as a form, with its one player.
-    EXPECT_TRUE(std::regex_match(run.out, std::regex("The Cellar: 2 floors, [0-9]+ entities \\(([0-9]+ [a-z ]+, )*"
-                                                     "1 player(, [0-9]+ [a-z ]+)*\\), [0-9]+ items\n")))
+    EXPECT_TRUE(
+        std::regex_match(run.out, std::regex("The Cellar: 2 floors, [0-9]+ entities \\(([0-9]+ [a-z ]+, )*"
+                                             "1 player(, [0-9]+ [a-z ]+)*\\), [0-9]+ items\n")))
         << run.out;
+    // Moor Keep can be won, and the summary names the text that ends it.
+    const ToolRun keep = pack({"validate", std::string(DUN_RUNTIME_DIR) + "/maps/MoorKeep.dmap"});
+    EXPECT_EQ(keep.status, 0) << keep.err;
+    EXPECT_TRUE(keep.out.ends_with(" items; ends as won by HeartNote\n")) << keep.out;
 }
 
 TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
@@ -121,7 +126,8 @@ TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
              spill(f / "vault.txt", rows.substr(0, rows.find('\n') + 1));
          },
          "Floor file rows does not match specified number of rows in floor configuration! [map=The Cellar]"
-         "[floor=Vault][file rows=1][floor rows=" + vaultRows + "]"},
+         "[floor=Vault][file rows=1][floor rows=" +
+             vaultRows + "]"},
         {"unknown tile in a layout",
          [](const fs::path& f) { spill(f / "cellar.txt", "9" + slurp(f / "cellar.txt").substr(1)); },
          "Could not find tile (ID) used in floor file! [map=The Cellar][floor=Cellar][tile=9][location={ 0, "
