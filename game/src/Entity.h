@@ -20,6 +20,7 @@ class Inventory;
 class Map;
 class MapFloor;
 class SaveSection;
+class SeededRandom;
 
 // What one entity tells another (or the floor tells an entity). Built zeroed, filled, handed to the
 // receiver's event by reference and dropped; receivers never keep it.
@@ -194,6 +195,10 @@ public:
     // spawned from its template): the entity is then as a checkpoint's copy of it would be. Throws, through
     // the section, for a missing key or a value out of its range.
     virtual void readState(SaveSection& section);
+    // The kind's own random generator, which a checkpoint seeds afresh and a save keeps; null for a kind
+    // that draws no numbers.
+    virtual SeededRandom* generator() { return nullptr; }
+    const SeededRandom* generator() const { return const_cast<IEntity*>(this)->generator(); }
 
     // "static", "player", ... "fogRevealer" (attacks have no type name). Throws on an empty or unknown name.
     static std::unique_ptr<IEntity> getEntityObject(const String& typeName);

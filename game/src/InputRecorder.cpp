@@ -81,7 +81,7 @@ std::unique_ptr<InputRecorder> InputRecorder::replay(const String& path, const S
             int flag = 0;
             if (!(fields >> update >> event.type >> event.position[0] >> event.position[1] >> event.size[0] >>
                   event.size[1] >> button >> key >> event.wheel >> flag) ||
-                update == 0 || event.type < WindowEvent::Mouse || event.type > WindowEvent::OpenClose ||
+                update == 0 || event.type < WindowEvent::Mouse || event.type > WindowEvent::PadConnection ||
                 button < 0 || button > 255 || key < -1 || key > 32767) {
                 invalid();
             }

@@ -17,6 +17,7 @@
 //   seed <n>
 //   step <update> <milliseconds>
 //   event <update> <type> <x> <y> <width> <height> <button> <key> <wheel> <flag>
+// (every WindowEvent type, the gamepad's too, in its fields as WindowEvent names them)
 //   end <update>
 class InputRecorder {
 public:

@@ -12,7 +12,9 @@
 
 Map::Map(FailureReporter reporter)
     : textures([this](std::exception_ptr failure) { reportFailure(std::move(failure)); }),
-      skins(textures, configs), failureReporter(std::move(reporter)), random(tick.load()) {}
+      skins(textures, configs), failureReporter(std::move(reporter)), random(tick.load()) {
+    music.setMusic(true);
+}
 
 Map::~Map() {
     try {

@@ -12,8 +12,10 @@
 #include "MapSettings.h"
 #include "MapView.h"
 #include "Media/Config.h"
+#include "PadState.h"
 #include "Process/Thread.h"
 #include "SaveWriter.h"
+#include "SeededRandom.h"
 #include "SoundEmitter.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
@@ -26,7 +28,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <vector>
 
 class IEntity;
@@ -124,7 +125,7 @@ public:
     TextureManager& getTextures() { return textures; }
     ConfigManager& getConfigs() { return configs; }
     SkinManager& getSkins() { return skins; }
-    std::mt19937& getRandom() { return random; }
+    SeededRandom& getRandom() { return random; }
     MapSettings& getSettings() { return settings; }
     const std::vector<AudioManager::AudioAsset*>& getSoundtrack() const { return soundtrack; }
     const std::vector<IEntity*>& getPassiveEntities() const { return passiveEntities; }
@@ -142,7 +143,15 @@ public:
     // "Checkpoint Saved". The load ends with one, so a loaded map always has a checkpoint; it records the
     // player's floor and position. False, keeping the last save, while the player is dead or dying.
     // `restoreHealth` heals the player to full health before the snapshot, so that the save holds it too.
+    // Every generator of the map (its own, each floor's, each entity's) is seeded afresh from the map's
+    // first, so a saved game can hold them in one number each.
     bool saveCheckpoint(bool restoreHealth = false);
+    // For a checkpoint in the world: refuses as saveCheckpoint does (and heals at once when asked), and
+    // otherwise has the save taken once the world's update is over, so that it holds every entity as the
+    // update left it, whichever came before the checkpoint.
+    bool requestCheckpoint(bool restoreHealth);
+    // Takes the save a checkpoint asked for in this update, if any; the end of each update calls it.
+    void takeRequestedCheckpoint();
     // Puts the world back as the last save left it (a dying player plays on) and shows
     // "Checkpoint Restored".
     void restoreCheckpoint();
@@ -180,6 +189,8 @@ public:
     // now. False for every key, and followsKeys false, until the first update.
     bool isKeyHeld(std::size_t key) const { return key < heldKeys.size() && heldKeys[key]; }
     bool followsKeys() const { return keysFollowed; }
+    // The active gamepad, followed from the same input as the keys and with them.
+    const PadState& getPad() const { return pad; }
 
     // The drawables of the loading and pause screens as the last update laid them out.
     const MapScreens& getScreens() const { return screens; }
@@ -188,6 +199,7 @@ public:
     const dun::Graphics::Sprite& getLoadingImage() const { return screens.getLoadingImage(); }
     const dun::Graphics::Sprite& getResumeButton() const { return screens.getResumeButton(); }
     const dun::Graphics::Sprite& getBackButton() const { return screens.getBackButton(); }
+    const dun::Graphics::Sprite& getOptionsButton() const { return screens.getOptionsButton(); }
     const dun::Graphics::Shape& getFadeRectangle() const { return screens.getFadeRectangle(); }
     const dun::Graphics::Shape& getDeathRectangle() const { return screens.getDeathRectangle(); }
     const dun::Graphics::Text& getMessage() const { return screens.getBanner(); }
@@ -211,6 +223,11 @@ private:
     void updateMusic();
     void followKeys();
     void dropCheckpoint();
+    // Whether a save now would record a dead player (the last save then stays).
+    bool refusesCheckpoint() const;
+    void reseedGenerators();
+    // The snapshot itself: floors, entities, items, the shown floor and camera, the banner, the file.
+    void copyCheckpoint();
     // Destroys the retired attacks that are on no floor, silent, and (unless `evenSaved`) not in the last
     // checkpoint; those a restore put back on a floor are live again and leave the list. Weapons spawn an
     // attack at every use: kept until the map ends, they would grow the process for as long as it plays.
@@ -268,6 +285,7 @@ private:
     std::vector<IEntity*> retiredEntities;
     std::atomic<std::int32_t> state{Nothing};
     std::array<bool, 255> heldKeys{};
+    PadState pad;
     bool keysFollowed = false;
     std::vector<const dun::Graphics::Sprite*> spriteList;
     IEntity* player = nullptr;
@@ -275,7 +293,7 @@ private:
     MapFloor* currentFloor = nullptr;
     String address;
     SoundEmitter music;
-    std::mt19937 random;
+    SeededRandom random;
 
     float fadeTimer = 0.0f;
     float playTime = 0.0f;
@@ -290,6 +308,7 @@ private:
     // The last checkpoint: deep copies of the floors and of every entity and item by ID. The copied
     // floors list the live entities, which a restore fills again from the copies.
     bool checkpointSaved = false;
+    bool checkpointRequested = false;
     std::int32_t checkpointFloorId = 0;
     dun::Util::Vec2f checkpointCamera{0.0f, 0.0f};
     std::map<std::int32_t, std::unique_ptr<MapFloor>> checkpointFloors;

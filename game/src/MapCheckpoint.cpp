@@ -5,8 +5,10 @@
 #include "Map.h"
 #include "MapFloor.h"
 #include "PipelineValues.h"
+#include "SeededRandom.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -62,6 +64,13 @@ void copyEntityForCheckpoint(IEntity& target, const IEntity& source) {
     target.copyRunState(source);
     target.id = source.id;
     target.reset();
+    // The reset seeds afresh; the copy draws what its source would, so a restore and a continued save
+    // go on with the numbers the checkpoint's moment had.
+    SeededRandom* own = target.generator();
+    const SeededRandom* theirs = source.generator();
+    if (own != nullptr && theirs != nullptr) {
+        *own = *theirs;
+    }
 }
 
 // An attack whose creator is gone could hurt its own user and hand a kill's items to nobody.
@@ -75,14 +84,62 @@ void copyItemForCheckpoint(IItem& target, const IItem& source) {
 
 } // namespace
 
-bool Map::saveCheckpoint(bool restoreHealth) {
+bool Map::refusesCheckpoint() const {
     // A save of a dead player could only be restored into the same death, for ever: the last save stays.
-    if (checkpointSaved && (state == Dying || (player != nullptr && player->health <= 0.0f))) {
+    return checkpointSaved && (state == Dying || (player != nullptr && player->health <= 0.0f));
+}
+
+bool Map::saveCheckpoint(bool restoreHealth) {
+    if (refusesCheckpoint()) {
         return false;
     }
     if (restoreHealth && player != nullptr && player->health > 0.0f) {
         player->health = std::max(player->health, player->maxHealth);
     }
+    reseedGenerators();
+    copyCheckpoint();
+    return true;
+}
+
+bool Map::requestCheckpoint(bool restoreHealth) {
+    if (refusesCheckpoint()) {
+        return false;
+    }
+    if (restoreHealth && player != nullptr && player->health > 0.0f) {
+        player->health = std::max(player->health, player->maxHealth);
+    }
+    checkpointRequested = true;
+    return true;
+}
+
+void Map::takeRequestedCheckpoint() {
+    // A death later in the same update keeps the last save; the checkpoint that asked is then back as it
+    // was at that save, unspent, once the death restores it.
+    if (std::exchange(checkpointRequested, false)) {
+        saveCheckpoint();
+    }
+}
+
+void Map::reseedGenerators() {
+    {
+        std::lock_guard guard(floorMutex);
+        for (const auto& [id, floor] : floors) {
+            floor->getRandom().seed(random.drawSeed());
+        }
+    }
+    {
+        std::lock_guard guard(entityMutex);
+        for (const auto& [id, entity] : entities) {
+            if (SeededRandom* own = entity != nullptr ? entity->generator() : nullptr) {
+                own->seed(random.drawSeed());
+            }
+        }
+    }
+    // The map's own last, so that it too stands at its seed.
+    random.seed(random.drawSeed());
+}
+
+void Map::copyCheckpoint() {
     if (state == Loading) {
         // The load's own save: play starts where the player stands, whatever the last map showed.
         checkpointFloorId = player != nullptr ? player->floor : currentFloorId;
@@ -117,13 +174,16 @@ bool Map::saveCheckpoint(bool restoreHealth) {
     if (state != Loading) {
         storeSave();
     }
-    return true;
 }
 
 void Map::restoreCheckpoint() {
     if (!checkpointSaved) {
         return;
     }
+    checkpointRequested = false;
+    // The map's generator starts again from the checkpoint's seed, as the floors' and entities' do from
+    // their copies.
+    random.seed(random.getSeed());
     {
         std::lock_guard guard(floorMutex);
         std::map<std::int32_t, std::unique_ptr<MapFloor>> restored;

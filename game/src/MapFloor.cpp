@@ -276,6 +276,10 @@ IEntity* MapFloor::spawnEntity(const IEntity* prototype, const Vec2f& position, 
     clone->direction = direction;
     clone->health = clone->maxHealth;
     clone->reset();
+    // Drawn from the floor's generator, not the clock: a game continued from a save spawns alike.
+    if (SeededRandom* own = clone->generator()) {
+        own->seed(random.drawSeed());
+    }
     IEntity* added = map->addSpawnedEntity(std::move(clone));
     addEntity(added, added->dynamic);
     return added;

@@ -7,6 +7,7 @@
 #include "Graphics/Text.h"
 #include "MapCell.h"
 #include "PathSearch.h"
+#include "SeededRandom.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -161,7 +161,7 @@ public:
         return static_cast<std::int32_t>(std::floor(value));
     }
 
-    std::mt19937& getRandom() { return random; }
+    SeededRandom& getRandom() { return random; }
     DrawQueue& getDrawQueue() { return drawQueue; }
     const EntitySet& getEntities() const { return entities; }
     const EntitySet& getStaticEntities() const { return staticEntities; }
@@ -257,7 +257,7 @@ private:
     ContactGrid dynamicGrid;
     bool staticChanged = false;
     std::vector<const dun::Graphics::Sprite*> background;
-    std::mt19937 random;
+    SeededRandom random;
     // The further cell layers of a copied floor, which owns them (layers a tile kind adds stay the tile
     // kind's).
     std::vector<std::unique_ptr<MapCell>> copiedLayers;

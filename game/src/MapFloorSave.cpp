@@ -51,6 +51,7 @@ void MapFloor::writeState(SaveSection& section) const {
     section.putWholeList("explored", runs);
     section.putWholeList("static", savedIds(staticEntities, removalQueue));
     section.putWholeList("dynamic", savedIds(dynamicEntities, removalQueue));
+    section.putWhole("seed", random.getSeed());
 }
 
 void MapFloor::readState(SaveSection& section) {
@@ -58,6 +59,7 @@ void MapFloor::readState(SaveSection& section) {
         DUN_THROW(nullMapMessage());
     }
     constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    random.seed(static_cast<std::uint32_t>(section.getWhole("seed", 0)));
     const std::vector<std::int32_t> runs = section.getWholeList("explored", 0, most);
     std::int64_t covered = 0;
     for (const std::int32_t run : runs) {

@@ -24,8 +24,21 @@ bool keyPressed(std::int16_t key) {
     return false;
 }
 
+bool padPressed(std::uint8_t button) {
+    for (const auto& event : inputEvents) {
+        if (event.type == WindowEvent::PadButton && event.button == button && event.flag) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The pad's Start does whatever the pause key does.
 bool escapePressed() {
-    return keyPressed(dun::System::KeyCode::Escape);
+    if (padPressed(WindowEvent::PadStart)) {
+        return true;
+    }
+    return keyPressed(keyPause);
 }
 
 bool enterPressed() {
@@ -77,6 +90,7 @@ void Map::update(float frameTime) {
         switchFloor(frameTime);
         if (state != Paused) {
             updateWorldInPieces(frameTime);
+            takeRequestedCheckpoint();
         }
     }
 }
@@ -129,6 +143,7 @@ bool Map::endAsWon(const String& words) {
 void Map::followKeys() {
     keysFollowed = true;
     for (const auto& event : inputEvents) {
+        pad.follow(event);
         if (event.type == WindowEvent::Key && event.key >= 0 &&
             static_cast<std::size_t>(event.key) < heldKeys.size()) {
             heldKeys[static_cast<std::size_t>(event.key)] = event.flag;
@@ -162,6 +177,7 @@ bool Map::playStep(float frameTime) {
         screens.updateBanner(frameTime);
         if (escapePressed()) {
             state = Paused;
+            screens.resetPauseFocus();
             return true;
         }
         updateMusic();
@@ -172,6 +188,7 @@ bool Map::playStep(float frameTime) {
     case FloorFade:
         if (escapePressed()) {
             state = Paused;
+            screens.resetPauseFocus();
             return true;
         }
         screens.layOutFade(settings.floorFadeTime > 0.0f ? fadeTimer / settings.floorFadeTime : 1.0f);
@@ -192,6 +209,13 @@ bool Map::playStep(float frameTime) {
         return false;
     }
     case Paused: {
+        OptionsScreen& options = screens.getOptions();
+        if (options.isOpen()) {
+            // The options take every key, Escape included, until they close.
+            options.update(inputEvents, dun::Util::Vec2f(-1.0f, -1.0f));
+            screens.layOutPause();
+            return true;
+        }
         if (escapePressed()) {
             state = Playing;
             return true;
@@ -201,9 +225,14 @@ bool Map::playStep(float frameTime) {
         if (currentFloor != nullptr) {
             currentFloor->silence();
         }
-        const auto choice = click ? screens.pauseChoiceAt(*click) : MapScreens::PauseChoice::NONE;
+        auto choice = click ? screens.pauseChoiceAt(*click) : MapScreens::PauseChoice::NONE;
+        if (choice == MapScreens::PauseChoice::NONE) {
+            choice = screens.followPauseKeys(inputEvents);
+        }
         if (choice == MapScreens::PauseChoice::RESUME) {
             state = Playing;
+        } else if (choice == MapScreens::PauseChoice::OPTIONS) {
+            options.open();
         } else if (choice == MapScreens::PauseChoice::BACK_TO_MENU && backToMenu) {
             backToMenu();
         }

@@ -4,6 +4,7 @@
 #include "MapFloor.h"
 #include "SaveFile.h"
 #include "SaveSection.h"
+#include "SeededRandom.h"
 #include "Utilities/Exception.h"
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
@@ -68,6 +69,7 @@ Map::String Map::writeSave() const {
         section.putVector("camera", checkpointCamera);
         section.putNumber("playTime", playTime);
         section.putWhole("deaths", deaths);
+        section.putWhole("seed", random.getSeed());
         order.push_back(section.getName());
     }
     for (const auto& [id, floor] : checkpointFloors) {
@@ -87,6 +89,9 @@ Map::String Map::writeSave() const {
             section.putWhole("spawnedFrom", copy->spawnedFrom);
         }
         copy->writeState(section);
+        if (const SeededRandom* own = copy->generator()) {
+            section.putWhole("seed", own->getSeed());
+        }
         order.push_back(section.getName());
     }
 
@@ -202,6 +207,9 @@ void Map::readSave(const dun::Media::Config& saved) {
         }
         for (SavedEntity& record : records) {
             record.entity->readState(record.section);
+            if (SeededRandom* own = record.entity->generator()) {
+                own->seed(static_cast<std::uint32_t>(record.section.getWhole("seed", 0)));
+            }
             record.section.checkAllRead();
         }
         // Off every floor until a floor's section places it.
@@ -232,6 +240,7 @@ void Map::readSave(const dun::Media::Config& saved) {
             section.failValue("Save has a negative time played!", "playTime", dun::Util::toString(played));
         }
         const std::int32_t died = section.getWhole("deaths", 0);
+        const auto seed = static_cast<std::uint32_t>(section.getWhole("seed", 0));
         section.checkAllRead();
 
         playTime = played;
@@ -242,9 +251,9 @@ void Map::readSave(const dun::Media::Config& saved) {
         }
         currentFloorId = shownFloor;
         currentFloor = &getFloor(shownFloor);
-        if (!saveCheckpoint()) {
-            DUN_THROW("Save could not be taken as the checkpoint! " + tag);
-        }
+        // Taken as it stands: the generators keep the save's seeds.
+        random.seed(seed);
+        copyCheckpoint();
         taken = true;
         checkpointFloorId = shownFloor;
         checkpointCamera = camera;

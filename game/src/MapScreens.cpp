@@ -3,6 +3,7 @@
 #include "Graphics/Canvas.h"
 #include "Graphics/Font.h"
 #include "Managers/FontManager.h"
+#include "MenuInput.h"
 #include "PipelineValues.h"
 #include "System/Window.h"
 
@@ -56,6 +57,7 @@ void MapScreens::requestImages() {
     loadingTexture = &textureManager[dataPackage + "images/loading.png"];
     resumeTexture = &textureManager[dataPackage + "images/resumeGame.png"];
     backTexture = &textureManager[dataPackage + "images/backToMenu.png"];
+    optionsTexture = &textureManager[dataPackage + "images/options.png"];
 }
 
 void MapScreens::requestBannerFont() {
@@ -133,15 +135,49 @@ void MapScreens::layOutPause() {
     fitTexture(pauseLogo, loadingTexture);
     pauseLogo.position = {(size.x() - pauseLogo.size.x()) * 0.5f, (size.y() - pauseLogo.size.y()) * 0.5f};
     fitTexture(resumeButton, resumeTexture);
+    fitTexture(optionsButton, optionsTexture);
     fitTexture(backButton, backTexture);
-    const float half = (resumeButton.size.y() + backButton.size.y()) / 2.0f;
-    resumeButton.position = {(size.x() - resumeButton.size.x()) * 0.5f, (size.y() - (half + 20.0f)) * 0.5f};
-    backButton.position = {(size.x() - backButton.size.x()) * 0.5f, (size.y() + (half + 20.0f)) * 0.5f};
+    // Three buttons down the middle, 20 pixels apart, "Options" in the middle of the screen.
+    const float middle = size.y() * 0.5f;
+    optionsButton.position = {(size.x() - optionsButton.size.x()) * 0.5f, middle - optionsButton.size.y() * 0.5f};
+    resumeButton.position = {(size.x() - resumeButton.size.x()) * 0.5f,
+                             optionsButton.position.y() - 20.0f - resumeButton.size.y()};
+    backButton.position = {(size.x() - backButton.size.x()) * 0.5f,
+                           optionsButton.position.y() + optionsButton.size.y() + 20.0f};
+    const dun::Graphics::Sprite* focused[] = {&resumeButton, &optionsButton, &backButton};
+    const dun::Graphics::Sprite& around = *focused[std::min<std::size_t>(pauseFocus, 2)];
+    pauseFrame.first = around.position - Vec2f(4.0f, 4.0f);
+    pauseFrame.second = around.size + Vec2f(8.0f, 8.0f);
+    pauseFrame.colour = {1.0f, 0.78f, 0.30f, 1.0f};
+    pauseFrame.lineWidth = 3.0f;
+}
+
+MapScreens::PauseChoice MapScreens::followPauseKeys(const std::vector<dun::System::WindowEvent>& events) {
+    for (const auto& event : events) {
+        switch (MenuInput::actionOf(event)) {
+        case MenuInput::Action::UP:
+            pauseFocus = (pauseFocus + 2) % 3;
+            break;
+        case MenuInput::Action::DOWN:
+            pauseFocus = (pauseFocus + 1) % 3;
+            break;
+        case MenuInput::Action::CHOOSE:
+            return pauseFocus == 0   ? PauseChoice::RESUME
+                   : pauseFocus == 1 ? PauseChoice::OPTIONS
+                                     : PauseChoice::BACK_TO_MENU;
+        default:
+            break;
+        }
+    }
+    return PauseChoice::NONE;
 }
 
 MapScreens::PauseChoice MapScreens::pauseChoiceAt(const Vec2f& point) const {
     if (inside(resumeButton, point)) {
         return PauseChoice::RESUME;
+    }
+    if (inside(optionsButton, point)) {
+        return PauseChoice::OPTIONS;
     }
     return inside(backButton, point) ? PauseChoice::BACK_TO_MENU : PauseChoice::NONE;
 }
@@ -194,7 +230,10 @@ void MapScreens::render(dun::Graphics::Canvas& overlay, Shown shown) {
         overlay.addRectangle(&pauseRectangle);
         overlay.addSprite(&pauseLogo);
         overlay.addSprite(&resumeButton);
+        overlay.addSprite(&optionsButton);
         overlay.addSprite(&backButton);
+        overlay.addRectangle(&pauseFrame);
+        options.render(overlay);
         break;
     }
 }

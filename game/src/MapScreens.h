@@ -6,9 +6,12 @@
 #include "Graphics/Sprite.h"
 #include "Graphics/Text.h"
 #include "Managers/TextureManager.h"
+#include "OptionsScreen.h"
+#include "System/WindowEvent.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -17,12 +20,12 @@ class Canvas;
 } // namespace dun::Graphics
 
 // What the player sees of a map's play around the world: the loading bar, the fade between floors, the
-// red tint and game-over animation of a death, the pause screen with its two buttons, the checkpoint
+// red tint and game-over animation of a death, the pause screen with its three buttons and the options, the checkpoint
 // banner and the ending. The map decides which one shows; this lays each out on the overlay and draws it.
 class MapScreens {
 public:
     // What a click on the pause screen asks for.
-    enum class PauseChoice { NONE, RESUME, BACK_TO_MENU };
+    enum class PauseChoice { NONE, RESUME, OPTIONS, BACK_TO_MENU };
     // The screen over the world: the banner while playing, or one of the play states' own.
     enum class Shown { PLAY, LOADING, FADE, DEATH, ENDING, PAUSE };
 
@@ -54,6 +57,14 @@ public:
     void layOutPause();
     // The button a click at that overlay point falls on.
     PauseChoice pauseChoiceAt(const dun::Util::Vec2f& point) const;
+    // The pause screen's keys: up and down move the gold frame over the buttons, Enter gives its choice.
+    PauseChoice followPauseKeys(const std::vector<dun::System::WindowEvent>& events);
+    // The pause screen opens with "Resume" chosen.
+    void resetPauseFocus() { pauseFocus = 0; }
+    std::size_t getPauseFocus() const { return pauseFocus; }
+    // The options over the pause screen.
+    OptionsScreen& getOptions() { return options; }
+    const OptionsScreen& getOptions() const { return options; }
 
     // The ending's words, laid out at once; the banner goes.
     void showEnding(const dun::Util::BasicString<char>& campaign, const dun::Util::BasicString<char>& words,
@@ -75,6 +86,7 @@ public:
     const dun::Graphics::Sprite& getLoadingImage() const { return loadingImage; }
     const dun::Graphics::Sprite& getResumeButton() const { return resumeButton; }
     const dun::Graphics::Sprite& getBackButton() const { return backButton; }
+    const dun::Graphics::Sprite& getOptionsButton() const { return optionsButton; }
     const dun::Graphics::Shape& getFadeRectangle() const { return fadeRectangle; }
     const dun::Graphics::Shape& getDeathRectangle() const { return deathRectangle; }
     const dun::Graphics::Text& getBanner() const { return banner; }
@@ -99,7 +111,13 @@ private:
     dun::Graphics::Sprite pauseLogo;
     dun::Graphics::Sprite resumeButton;
     dun::Graphics::Sprite backButton;
+    dun::Graphics::Sprite optionsButton;
     TextureManager::TextureAsset* resumeTexture = nullptr;
     TextureManager::TextureAsset* backTexture = nullptr;
+    TextureManager::TextureAsset* optionsTexture = nullptr;
+    // 0 "Resume", 1 "Options", 2 "Back to Menu", drawn as a gold frame round the button.
+    std::size_t pauseFocus = 0;
+    dun::Graphics::Shape pauseFrame;
+    OptionsScreen options;
     EndingScreen ending;
 };

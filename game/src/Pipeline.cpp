@@ -5,6 +5,7 @@
 #include "Load.h"
 #include "Managers/ConfigManager.h"
 #include "System/KeyCode.h"
+#include "UserSettings.h"
 #include "Utilities/Timer.h"
 #include "utilities/Throw.h"
 
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
 
 using dun::System::WindowEvent;
 using dun::Util::BasicString;
@@ -51,14 +55,199 @@ void storeDefault(dun::Media::Config& config, const char* key, const char* value
     }
 }
 
+// The settings that name a key, the value each fills and the key it takes when none is set.
+struct Binding {
+    const char* setting;
+    std::int16_t* code;
+    std::int16_t fallback;
+};
+
+const Binding bindings[] = {
+    {"keyMoveLeft", &keyMoveLeft, KeyCode::A},
+    {"keyMoveRight", &keyMoveRight, KeyCode::D},
+    {"keyMoveUp", &keyMoveUp, KeyCode::W},
+    {"keyMoveDown", &keyMoveDown, KeyCode::S},
+    {"keyInventory", &keyInventory, KeyCode::Tab},
+    {"keyCameraReset", &keyCameraReset, KeyCode::Space},
+    {"keyWeaponPrevious", &keyWeaponPrevious, KeyCode::Q},
+    {"keyWeaponNext", &keyWeaponNext, KeyCode::E},
+    {"keyPause", &keyPause, KeyCode::Escape},
+};
+
+// The settings' text after a value, naming where it came from as getNumberOrThrow's messages do.
+const char* const settingsContext = "config";
+
+// A volume from 0 to 100 as a gain from 0 to 1.
+float readVolume(dun::Media::Config& config, const char* key) {
+    const float volume = getNumberOrThrow(config, BasicString<char>(), key, settingsContext);
+    // Written so that NaN fails too.
+    if (!(volume >= 0.0F && volume <= 100.0F)) {
+        DUN_THROW("\"" + BasicString<char>(key) + "\" must be from 0 to 100! [section=][value=" +
+                  config[BasicString<char>()][key] + "]" + settingsContext);
+    }
+    return volume / 100.0F;
+}
+
+// 0 or 1 as false or true.
+bool readSwitch(dun::Media::Config& config, const char* key) {
+    const float value = getNumberOrThrow(config, BasicString<char>(), key, settingsContext);
+    if (value != 0.0F && value != 1.0F) {
+        DUN_THROW("\"" + BasicString<char>(key) + "\" must be 0 or 1! [section=][value=" +
+                  config[BasicString<char>()][key] + "]" + settingsContext);
+    }
+    return value == 1.0F;
+}
+
+// The code of every binding, in the table's order. Two actions on one key would leave one of them
+// unreachable, so that is refused as well as a name no key has.
+std::vector<std::int16_t> readBindings(dun::Media::Config& config) {
+    auto& settings = config[BasicString<char>()];
+    std::vector<std::int16_t> codes;
+    for (const Binding& binding : bindings) {
+        const BasicString<char>& name = settings[binding.setting];
+        const std::int16_t code = KeyCode::keyFromName(name.view());
+        if (code == KeyCode::None) {
+            DUN_THROW("\"" + BasicString<char>(binding.setting) +
+                      "\" is not a key name! [section=][value=" + name + "]" + settingsContext);
+        }
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            if (codes[i] == code) {
+                DUN_THROW("\"" + BasicString<char>(bindings[i].setting) + "\" and \"" +
+                          BasicString<char>(binding.setting) +
+                          "\" are bound to the same key! [section=][key=" +
+                          BasicString<char>(KeyCode::keyName(code)) + "]" + settingsContext);
+            }
+        }
+        codes.push_back(code);
+    }
+    return codes;
+}
+
+// What the options screen changes while the game runs: the volumes, fullscreen and the bindings, read
+// in full before any is set, so that a value that does not fit changes nothing.
+void applyPlayerSettings(dun::Media::Config& config) {
+    const float music = readVolume(config, "musicVolume");
+    const float effects = readVolume(config, "effectsVolume");
+    const bool wantsFullscreen = readSwitch(config, "fullscreen");
+    const std::vector<std::int16_t> codes = readBindings(config);
+    musicVolume = music;
+    effectsVolume = effects;
+    fullscreen = wantsFullscreen;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        *bindings[i].code = codes[i];
+    }
+}
+
+void storeDefaults(dun::Media::Config& config) {
+    storeDefault(config, "resolution", "{ 800, 600 }");
+    storeDefault(config, "windowDimensions", "{ 800, 600 }");
+    storeDefault(config, "updateRate", "60");
+    storeDefault(config, "mapsPath", "maps");
+    storeDefault(config, "savePath", "");
+    storeDefault(config, "developerCode", "qx7");
+    storeDefault(config, "musicVolume", "100");
+    storeDefault(config, "effectsVolume", "100");
+    storeDefault(config, "fullscreen", "0");
+    for (const Binding& binding : bindings) {
+        storeDefault(config, binding.setting, KeyCode::keyName(binding.fallback));
+    }
+}
+
 } // namespace
 
 void init(int argc, char** argv) {
     echoCommandLine(argc, argv);
 
-    dun::Media::Config config;
-    loadConfig("config.txt", config);
-    applySettings(config);
+    dun::Media::Config& base = folderSettings();
+    base = dun::Media::Config();
+    loadConfig("config.txt", base);
+    UserSettings& user = playerSettings();
+    user.load(UserSettings::defaultPath());
+    dun::Media::Config config = base;
+    user.layOver(config);
+    try {
+        applySettings(config);
+    } catch (const std::exception& e) {
+        if (user.isEmpty()) {
+            throw;
+        }
+        // The game folder's file applied alone tells whose fault it was: when that fails too, its own error
+        // ends the start and the player's file is left as it is.
+        applySettings(base);
+        user.setAside(BasicString<char>(e.what()));
+    }
+    // With every default stored, the options screen reads what each setting falls back to here.
+    storeDefaults(base);
+}
+
+UserSettings& playerSettings() {
+    static UserSettings settings;
+    return settings;
+}
+
+dun::Media::Config& folderSettings() {
+    static dun::Media::Config settings;
+    return settings;
+}
+
+namespace {
+
+// The player's settings over the folder's, applied to what a running game may change: the volumes,
+// fullscreen, the bindings and (when asked) the window's size. The rest (the maps and saves folders, the
+// update rate, the canvases, the loaded map's tile scale) stays as the start set it. Throws, changing
+// nothing, for a value that does not fit.
+void applyLayered(const UserSettings& user, bool sizeChanges) {
+    dun::Media::Config config = folderSettings();
+    user.layOver(config);
+    storeDefaults(config);
+    const Vector<int, 2> size(config[BasicString<char>()]["windowDimensions"]);
+    applyPlayerSettings(config);
+    if (sizeChanges) {
+        windowDimensions = size;
+    }
+}
+
+void keepPlayerSettings(const UserSettings& user) {
+    try {
+        user.save();
+    } catch (const std::exception& e) {
+        const std::string text = e.what();
+        std::fprintf(stderr, "Your settings could not be kept: %s\n", text.substr(0, text.find('\n')).c_str());
+        std::fflush(stderr);
+    }
+}
+
+} // namespace
+
+void changeSettings(const std::vector<SettingChange>& changes) {
+    UserSettings changed = playerSettings();
+    for (const auto& [key, value] : changes) {
+        // A value equal to the folder's is no change of the player's: the file keeps only real changes.
+        if (value.isEmpty() || (folderSettings().hasKey(BasicString<char>(), key) &&
+                                folderSettings()[BasicString<char>()][key].trim() == value.trim())) {
+            changed.remove(key);
+        } else {
+            changed.set(key, value);
+        }
+    }
+    const bool sizeChanges = std::any_of(changes.begin(), changes.end(),
+                                         [](const SettingChange& change) { return change.first == "windowDimensions"; });
+    try {
+        applyLayered(changed, sizeChanges);
+    } catch (...) {
+        // What was in force stays in force.
+        applyLayered(playerSettings(), false);
+        throw;
+    }
+    playerSettings() = changed;
+    keepPlayerSettings(changed);
+}
+
+void resetSettings() {
+    UserSettings& user = playerSettings();
+    user.clear();
+    applyLayered(user, true);
+    keepPlayerSettings(user);
 }
 
 void echoCommandLine(int argc, char** argv) {
@@ -70,17 +259,12 @@ void echoCommandLine(int argc, char** argv) {
 }
 
 void applySettings(dun::Media::Config& config) {
-    storeDefault(config, "resolution", "{ 800, 600 }");
-    storeDefault(config, "windowDimensions", "{ 800, 600 }");
-    storeDefault(config, "updateRate", "60");
-    storeDefault(config, "mapsPath", "maps");
-    storeDefault(config, "savePath", "");
-    storeDefault(config, "developerCode", "qx7");
+    storeDefaults(config);
 
     auto& settings = config[BasicString<char>()];
     resolution = Vector<int, 2>(settings["resolution"]);
     windowDimensions = Vector<int, 2>(settings["windowDimensions"]);
-    updateRate = getNumberOrThrow(config, BasicString<char>(), "updateRate", "config");
+    updateRate = getNumberOrThrow(config, BasicString<char>(), "updateRate", settingsContext);
     // Written so that a rate that is no number at all ("nan") also becomes 1. A rate too high for a float
     // ("inf", "1e39") would make the interval 0 and every step NaN: the top of the range keeps it finite.
     if (!(updateRate >= minUpdateRate)) {
@@ -96,6 +280,7 @@ void applySettings(dun::Media::Config& config) {
     // Kept as written: a trailing separator is harmless when joined, and "/" must not read as "unset".
     savePath = settings["savePath"];
     developerCode = settings["developerCode"];
+    applyPlayerSettings(config);
 
     worldScale = {1.0F, 1.0F};
     worldScaleInverse = {1.0F, 1.0F};
@@ -103,14 +288,6 @@ void applySettings(dun::Media::Config& config) {
     worldScaleHalfInverse = {1.0F, 1.0F};
     mapExtension = ".dmap";
     dataPackage = "dunmoor.dp:";
-    keyMoveLeft = KeyCode::A;
-    keyMoveRight = KeyCode::D;
-    keyMoveUp = KeyCode::W;
-    keyMoveDown = KeyCode::S;
-    keyInventory = KeyCode::Tab;
-    keyCameraReset = KeyCode::Space;
-    keyWeaponPrevious = KeyCode::Q;
-    keyWeaponNext = KeyCode::E;
 }
 
 void startEngine() {

@@ -39,6 +39,10 @@ std::int16_t keyInventory = KeyCode::Tab;
 std::int16_t keyCameraReset = KeyCode::Space;
 std::int16_t keyWeaponPrevious = KeyCode::Q;
 std::int16_t keyWeaponNext = KeyCode::E;
+std::int16_t keyPause = KeyCode::Escape;
+
+float musicVolume = 1.0F;
+float effectsVolume = 1.0F;
 
 Vector<float, 2> worldScale(1.0F, 1.0F);
 Vector<float, 2> worldScaleInverse(1.0F, 1.0F);

@@ -72,6 +72,12 @@ extern std::int16_t keyCameraReset;
 // Pressed to equip the weapon before or after the equipped one, in the inventory's order.
 extern std::int16_t keyWeaponPrevious;
 extern std::int16_t keyWeaponNext;
+// Pressed to pause and resume a map, and to leave its death and ending screens.
+extern std::int16_t keyPause;
+
+// Gains from 0 (silent) to 1 (full), from the settings' "musicVolume" and "effectsVolume" of 0 to 100.
+extern float musicVolume;
+extern float effectsVolume;
 
 // Set by the map from its tile dimension T: (T, T), (1/T, 1/T), (T, T/2) and the inverse of that.
 extern dun::Util::Vector<float, 2> worldScale;

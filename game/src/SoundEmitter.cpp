@@ -100,10 +100,15 @@ void SoundEmitter::stop() {
     }
 }
 
+float SoundEmitter::channelGain() const {
+    return musicChannel ? musicVolume : effectsVolume;
+}
+
 void SoundEmitter::placeSource() {
-    // A source fresh from the pool still stands where its last sound was.
+    // A source fresh from the pool still stands where its last sound was, as loud as it was.
     const auto& at = positionHolder != nullptr ? *positionHolder : manager.getListenerPosition();
     source->setPosition(at.x(), at.y(), 0.0F);
+    source->setGain(channelGain());
 }
 
 void SoundEmitter::endStream() {

@@ -37,6 +37,12 @@ public:
     void setPositionHolder(const dun::Util::Vector<float, 2>* position) { positionHolder = position; }
     const dun::Util::Vector<float, 2>* getPositionHolder() const { return positionHolder; }
 
+    // Music plays at the player's music volume, everything else at the effects volume.
+    void setMusic(bool music) { musicChannel = music; }
+    bool isMusic() const { return musicChannel; }
+    // The gain of the emitter's channel as the settings have it now.
+    float channelGain() const;
+
     Sound* getSound() const { return sound; }
     // The borrowed source while a playback holds one.
     dun::Audio::Source* getSource() const { return source; }
@@ -64,4 +70,5 @@ private:
     // Set by the stream thread as its last act.
     std::atomic<bool> finished{false};
     bool protectedFlag = false;
+    bool musicChannel = false;
 };

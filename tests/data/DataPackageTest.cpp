@@ -86,33 +86,26 @@ dun::Media::DecodedImage checkSkin(Package& package, Config& skins, const std::s
     return sheet;
 }
 
-// Mean brightness of the visible pixels of one frame, and whether every pixel is a grey.
-struct FrameLook {
-    double brightness = 0;
-    bool grey = true;
-};
-
-FrameLook look(const dun::Media::DecodedImage& sheet, int left, int top, int width, int height) {
-    FrameLook result;
+// Mean brightness of the red channel over the visible pixels of a region, weighted by their alpha.
+double brightness(const dun::Media::DecodedImage& image, int left, int top, int width, int height) {
     double sum = 0, weight = 0;
     for (int y = top; y < top + height; ++y) {
         for (int x = left; x < left + width; ++x) {
-            const std::uint8_t* p = &sheet.pixels[(static_cast<std::size_t>(y) * sheet.size.x() + x) * 4];
-            result.grey = result.grey && p[0] == p[1] && p[1] == p[2];
+            const std::uint8_t* p = &image.pixels[(static_cast<std::size_t>(y) * image.size.x() + x) * 4];
             sum += p[0] * p[3];
             weight += p[3];
         }
     }
-    result.brightness = weight > 0 ? sum / weight : 0;
-    return result;
+    return weight > 0 ? sum / weight : 0;
 }
 
 } // namespace
 
 TEST(DataPackage, HoldsEveryFileTheProgramAsksFor) {
     Package data("dunmoor.dp");
-    for (const char* path : {"fonts/lucon.ttf", "images/loading.png", "images/resumeGame.png",
-                             "images/backToMenu.png", "MenuSkins.txt"}) {
+    for (const char* path :
+         {"fonts/lucon.ttf", "images/loading.png", "images/resumeGame.png", "images/backToMenu.png",
+          "images/options.png", "images/titleBackdrop.png", "MenuSkins.txt"}) {
         EXPECT_TRUE(data.has(path)) << path;
     }
     // The font is DejaVu Sans Mono as installed, under the name the program asks for.
@@ -131,7 +124,7 @@ TEST(DataPackage, ImagesDecodeAtTheSizesTheScreensExpect) {
     EXPECT_GT(logo.size.x(), 0);
     EXPECT_GE(800 - 20 - logo.size.x(), 450);
     EXPECT_LE(logo.size.y(), 600 / 3);
-    EXPECT_GT(look(logo, 0, 0, logo.size.x(), logo.size.y()).brightness, 0);
+    EXPECT_GT(brightness(logo, 0, 0, logo.size.x(), logo.size.y()), 0);
 
     // The pause buttons are stacked around the window's centre, one button height plus 20 apart.
     const auto resume = data.image("images/resumeGame.png");
@@ -140,6 +133,29 @@ TEST(DataPackage, ImagesDecodeAtTheSizesTheScreensExpect) {
     EXPECT_GT(resume.size.y(), 0);
     EXPECT_LE(resume.size.x(), 800);
     EXPECT_LE(2 * resume.size.y() + 20, 600);
+
+    // "Options" joins them: the same plate, its own label, and room for all three in the stack.
+    const auto options = data.image("images/options.png");
+    EXPECT_EQ(options.size, resume.size);
+    EXPECT_NE(options.pixels, resume.pixels);
+    EXPECT_NE(options.pixels, back.pixels);
+    EXPECT_LE(3 * options.size.y() + 2 * 20, 600);
+}
+
+TEST(DataPackage, TitleBackdropCoversTheScreenAndStaysDarkUnderTheButtons) {
+    Package data("dunmoor.dp");
+    const auto backdrop = data.image("images/titleBackdrop.png");
+    ASSERT_EQ(backdrop.size, Vec2i(1024, 768));
+    // Drawn over the whole window, so nothing behind it may show through.
+    bool opaque = true;
+    for (std::size_t i = 3; i < backdrop.pixels.size(); i += 4) {
+        opaque = opaque && backdrop.pixels[i] == 255;
+    }
+    EXPECT_TRUE(opaque);
+    // The lower-left third is kept darker than the picture as a whole, so that what the menu draws there
+    // reads (a flat picture fails this too).
+    const double whole = brightness(backdrop, 0, 0, 1024, 768);
+    EXPECT_LT(brightness(backdrop, 0, 512, 341, 256), whole);
 }
 
 TEST(DataPackage, TitleButtonSkinFitsTheMenu) {
@@ -153,16 +169,18 @@ TEST(DataPackage, TitleButtonSkinFitsTheMenu) {
     EXPECT_EQ(frame, Vec2i(375, 211));
     EXPECT_EQ(vec2i(skins, "titleButton", "dimensions"), frame);
 
-    // Drawn in greys so the tint colours it, starting white and settling to grey.
+    // A plate that flashes white and settles by frame 20, then holds its resting look to the last frame.
     const Vec2i grid = vec2i(skins, "titleButton", "sheetDimensions");
-    auto frameLook = [&](int i) {
-        return look(sheet, (i % grid.x()) * frame.x(), (i / grid.x()) * frame.y(), frame.x(), frame.y());
+    auto frameBrightness = [&](int i) {
+        return brightness(sheet, (i % grid.x()) * frame.x(), (i / grid.x()) * frame.y(), frame.x(),
+                          frame.y());
     };
-    const FrameLook first = frameLook(0), rest = frameLook(20);
-    EXPECT_TRUE(first.grey);
-    EXPECT_TRUE(rest.grey);
-    EXPECT_GT(first.brightness, 200);
-    EXPECT_LT(rest.brightness, first.brightness - 50);
+    const double first = frameBrightness(0), rest = frameBrightness(20);
+    EXPECT_GT(first, 200);
+    EXPECT_LT(rest, first - 50);
+    for (int i = 21; i < integer(skins, "titleButton", "frames"); ++i) {
+        EXPECT_DOUBLE_EQ(frameBrightness(i), rest) << i;
+    }
 }
 
 TEST(CellarMap, PackedWithItsChecksumAndEveryFileItNames) {

@@ -178,5 +178,7 @@ int main(int argc, char** argv) {
     writeSounds(root / "mp3");
     writeSaves(root / "save");
     writeMapSeeds(argv[2], root);
+    // The saved-game target makes its seed itself, the Cellar's own save, from the map it loads.
+    fs::create_directories(root / "mapsave");
     return 0;
 }

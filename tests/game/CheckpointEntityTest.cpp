@@ -93,6 +93,7 @@ struct CheckpointScene {
             shrine->event(touch);
         }
         shrine->update(dt);
+        fixture.map.takeRequestedCheckpoint();
     }
 
     test::FloorFixture fixture;
@@ -156,6 +157,7 @@ TEST(CheckpointEntity, AOneUseCheckpointSavesOnceAndATriggerCanSaveForThePlayer)
     scene.shrine->event(fired);
     scene.marker->position = {3.0f, 2.0f};
     scene.shrine->update(300.0f);
+    scene.fixture.map.takeRequestedCheckpoint();
     scene.fixture.map.restoreCheckpoint();
     EXPECT_EQ(scene.marker->position, dun::Util::Vec2f(3.0f, 2.0f));
 }

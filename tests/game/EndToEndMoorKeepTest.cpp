@@ -51,7 +51,8 @@ bool reddened(const Rgb& p) {
 
 // The title screen's "Campaigns" plate, tinted red, once its buttons have come up.
 bool showsTitleScreen(const Screenshot& shot) {
-    return shot.share(412, 142, 12, 18, [](const Rgb& p) { return p.r > 60 && p.g < 40 && p.b < 40; }) > 0.9;
+    // The red-tinted plate of "Campaigns", bright in its flash or dark at rest.
+    return shot.share(412, 142, 12, 18, [](const Rgb& p) { return p.r > 35 && p.g < 20 && p.b < 20; }) > 0.9;
 }
 
 bool showsMoorKeepInTheList(const Screenshot& shot) {

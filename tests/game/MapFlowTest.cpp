@@ -32,6 +32,14 @@ using test::replaceLine;
 
 namespace {
 
+WindowEvent keyRelease(std::int16_t code) {
+    WindowEvent event;
+    event.type = WindowEvent::Key;
+    event.key = code;
+    event.flag = false;
+    return event;
+}
+
 WindowEvent escape() {
     WindowEvent event;
     event.type = WindowEvent::Key;
@@ -208,14 +216,25 @@ TEST_F(MapFlowTest, PauseScreen) {
     frame();
     ASSERT_TRUE(test::waitForTexture(textureManager[dataPackage + "images/resumeGame.png"]));
     ASSERT_TRUE(test::waitForTexture(textureManager[dataPackage + "images/backToMenu.png"]));
+    ASSERT_TRUE(test::waitForTexture(textureManager[dataPackage + "images/options.png"]));
     frame();
     const auto& resume = map->getResumeButton();
+    const auto& options = map->getOptionsButton();
     const auto& back = map->getBackButton();
     ASSERT_GT(resume.size.x(), 0.0f);
-    // Centred, the resume button above the back button, 20 apart around the middle.
-    const float half = (resume.size.y() + back.size.y()) / 2.0f;
-    EXPECT_EQ(resume.position, Vec2f((800.0f - resume.size.x()) * 0.5f, (600.0f - (half + 20.0f)) * 0.5f));
-    EXPECT_EQ(back.position, Vec2f((800.0f - back.size.x()) * 0.5f, (600.0f + (half + 20.0f)) * 0.5f));
+    // Centred: "Options" in the middle of the screen, "Resume" above and "Back to Menu" below, 20 apart.
+    const float middle = 300.0f - options.size.y() * 0.5f;
+    EXPECT_EQ(options.position, Vec2f((800.0f - options.size.x()) * 0.5f, middle));
+    EXPECT_EQ(resume.position, Vec2f((800.0f - resume.size.x()) * 0.5f, middle - 20.0f - resume.size.y()));
+    EXPECT_EQ(back.position, Vec2f((800.0f - back.size.x()) * 0.5f, middle + options.size.y() + 20.0f));
+
+    // The keys alone: down to "Options", Enter opens them over the pause; Escape closes them and the game
+    // stays paused.
+    frame({keyRelease(dun::System::KeyCode::Down), keyRelease(dun::System::KeyCode::Enter)});
+    EXPECT_TRUE(map->getScreens().getOptions().isOpen());
+    frame({escape(), keyRelease(dun::System::KeyCode::Escape)});
+    EXPECT_FALSE(map->getScreens().getOptions().isOpen());
+    EXPECT_EQ(map->getState(), Map::Paused);
 
     // A click beside the buttons keeps the pause; Escape ends it, and so does the resume button.
     frame({leftClick({resume.position.x() - 2.0f, resume.position.y()})});
@@ -516,6 +535,8 @@ TEST_F(MapFlowTest, NoSaveRecordsADeadPlayerAndTheCheckpointWaitsForALiveOne) {
         touch.source = player;
         shrine->event(touch);
         shrine->update(dt);
+        // The save a checkpoint asks for is taken at the end of the world's update.
+        map->takeRequestedCheckpoint();
     };
     barrel->position = {1.0f, 1.0f};
     stand(200.0f);
@@ -525,6 +546,7 @@ TEST_F(MapFlowTest, NoSaveRecordsADeadPlayerAndTheCheckpointWaitsForALiveOne) {
     fired.type = EntityEvent::TRIGGERED;
     shrine->event(fired);
     shrine->update(400.0f);
+    map->takeRequestedCheckpoint();
     EXPECT_TRUE(shrine->enabled);
     EXPECT_FALSE(shrine->saved);
     map->restoreCheckpoint();

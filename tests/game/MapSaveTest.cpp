@@ -10,6 +10,7 @@
 #include "Item.h"
 #include "Map.h"
 #include "MapFloor.h"
+#include "PipelineValues.h"
 #include "Media/Config.h"
 #include "System/KeyCode.h"
 #include "support/Campaign.h"
@@ -379,6 +380,59 @@ TEST(MapSave, APlayedCampaignSavedAndReadIntoAFreshLoadIsTheSameAndWritesTheSame
     EXPECT_EQ(carried(player), played.state.inventory);
     frames(campaign, 60);
     EXPECT_EQ(map.getState(), Map::Playing);
+}
+
+// Where every entity stands and how it fares, one line each in ID order: what a game continued from a
+// save must share with the game it was saved from once both have gone on alike.
+std::string everyEntity(Map& map) {
+    std::ostringstream out;
+    for (IEntity* entity : map.getEntities()) {
+        out << entity->id << " " << standingOn(map, entity) << " " << entity->position[0] << " "
+            << entity->position[1] << " " << entity->health << "\n";
+    }
+    return out.str();
+}
+
+// From a save taken before the world draws any number: the grate spawns its candles where its generator
+// puts them, the chest throws its coins, the ghoul roams and turns on the player.
+void goOnFromTheStart(test::Campaign& campaign) {
+    Map& map = campaign.map();
+    IEntity& player = campaign.player();
+    stand(player, map.getEntity(pressurePlateId)->position);
+    frames(campaign, 150);
+    stand(player, map.getEntity(keyOnTheFloorId)->position);
+    frames(campaign, 10);
+    stand(player, {12.5f, 3.9f});
+    frames(campaign, 90);
+    player.currentFloor->warpEntity(&player, 1);
+    stand(player, {4.5f, 7.5f});
+    frames(campaign, 240);
+}
+
+// The generators of the map, its floors, spawners, chests and enemies go on from the save's seeds: a game
+// continued from a save plays as the one it was saved from once that one restored the same checkpoint,
+// even when the two started at different ticks.
+TEST(MapSave, AGameContinuedFromItsSaveDrawsTheNumbersOfTheGameItWasSavedFrom) {
+    tick = 11;
+    test::Campaign first("Cellar");
+    ASSERT_TRUE(first.load()) << first.failure();
+    frames(first, 30);
+    ASSERT_TRUE(first.map().saveCheckpoint());
+    const std::string save = first.map().writeSave().toStdString();
+    // Continuing is restoring the checkpoint in a fresh load; here the same restore happens in the running
+    // game (it puts foes at rest, as after a death), and from there the two games must not differ.
+    first.map().restoreCheckpoint();
+    goOnFromTheStart(first);
+    ASSERT_GE(spawnedCopies(first.map()).size(), 4u) << "the candles and the coins";
+
+    tick = 977;
+    test::Campaign second("Cellar");
+    ASSERT_TRUE(second.load()) << second.failure();
+    frames(second, 7);
+    ASSERT_EQ(readFailure(second.map(), save), "<read>");
+    goOnFromTheStart(second);
+    EXPECT_EQ(everyEntity(second.map()), everyEntity(first.map()));
+    tick = 0;
 }
 
 // Each broken save, a small edit of a good one, is refused with its one line, and the map goes on as its

@@ -6,10 +6,12 @@
 #include "support/VirtualDisplay.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,31 @@ TEST_F(SavedGame, TheNextRunContinuesFromTheLastCheckpointAndANewGameFromTheStar
     const std::string fresh = play("", 30, false);
     EXPECT_NE(fresh.find("[position={ 2.5000, 2.5000 }]"), std::string::npos) << fresh;
     EXPECT_EQ(play("", 30, true), fresh);
+}
+
+// The updates of play a save holds: its time played over the recording's fixed step.
+int updatesPlayed(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find("\nplayTime = ");
+    return at == std::string::npos ? -1 : static_cast<int>(std::lround(std::stod(text.substr(at + 12)) / 16.6666667));
+}
+
+// A run quit after its checkpoint and continued with the rest of the recording ends as the run played
+// through: same place, health and bag.
+TEST_F(SavedGame, AContinuedRunEndsAsTheRunPlayedWithoutQuitting) {
+    ASSERT_FALSE(display.name().empty());
+    ASSERT_FALSE(HasFailure());
+    const std::string through = play(walkEast(5, 45) + walkEast(150, 230), 260, false);
+
+    play(walkEast(5, 45), 140, false);
+    const int saved = updatesPlayed(save());
+    ASSERT_GT(saved, 30);
+    ASSERT_LT(saved, 140);
+    // The rest of the recording, from the update after the save's.
+    const std::string continued = play(walkEast(150 - saved, 230 - saved), 260 - saved, true);
+    EXPECT_EQ(continued, through);
+    EXPECT_GT(positionX(through), 6.5) << through;
 }
 
 TEST_F(SavedGame, ASaveThatDoesNotReadIsSetAsideAndTheCampaignStartsAfresh) {

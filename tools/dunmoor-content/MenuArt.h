@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <vector>
 
-// The program's own data package sources: the logo, the pause buttons, and the title screen button skin.
+// The program's own data package sources: the logo, the pause buttons, the title screen's backdrop and its
+// button skin.
 namespace MenuArt {
 
-// The title button sheet: frames of 375 × 211 in 4 columns, drawn in greys so the menu's tint colours them.
+// The title button sheet: frames of 375 × 211 in 4 columns, each a plate without a label that the menu tints
+// and writes on.
 inline constexpr int buttonFrames = 24;
 inline constexpr int buttonColumns = 4;
 inline constexpr int buttonRows = 6;

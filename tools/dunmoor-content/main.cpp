@@ -19,7 +19,7 @@ namespace {
 void usage(std::FILE* out) {
     std::fputs("Usage: dunmoor-content <what> <folder>\n"
                "Writes generated sources into the folder.\n"
-               "  menu     the data package's logo, pause buttons and title button skin\n"
+               "  menu     the data package's logo, pause buttons, title backdrop and title button skin\n"
                "  cellar   the images, skin configurations and music of the map \"The Cellar\"\n"
                "  moorkeep the images, skin configurations, sounds and music of the map \"Moor Keep\"\n",
                out);

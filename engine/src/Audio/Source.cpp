@@ -52,6 +52,18 @@ void Source::setPosition(float x, float y, float z) {
     }
 }
 
+void Source::setGain(float value) {
+    if (value == gain) {
+        return;
+    }
+    const CallLock lock;
+    alSourcef(name, AL_GAIN, value);
+    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+        DUN_THROW(withCode("Failed to set gain! ", error));
+    }
+    gain = value;
+}
+
 void Source::setLooping(bool looping) {
     const CallLock lock;
     this->looping = looping;

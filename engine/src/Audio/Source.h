@@ -24,6 +24,8 @@ public:
 
     void setPosition(float x, float y, float z);
     void setLooping(bool looping);
+    // The voice's loudness, 0 silent to 1 as recorded; sent only when it changes.
+    void setGain(float value);
     void play();
     void stop();
     State getState() const;
@@ -41,6 +43,7 @@ public:
     const std::vector<Buffer*>& getQueuedBuffers() const { return queuedBuffers; }
     const std::array<float, 3>& getPosition() const { return position; }
     bool isLooping() const { return looping; }
+    float getGain() const { return gain; }
     std::uint32_t getName() const { return name; }
 
     // Streams currently feeding this voice; changed only by the stream threads themselves.
@@ -56,6 +59,7 @@ private:
     std::array<float, 4> factors{1.0f, 1.0f, 1.0f, 1.0f};
     std::uint32_t name = 0;
     bool looping = false;
+    float gain = 1.0f;
     std::atomic<int> streamCount{0};
 };
 

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <array>
+#include <cctype>
+#include <iterator>
 
 namespace dun::System::KeyCode {
 
@@ -65,6 +67,147 @@ constexpr Pair singles[] = {
     {SDL_SCANCODE_APPLICATION, Menu},
 };
 
+struct Named {
+    std::int16_t code;
+    const char* name;
+};
+
+// Every key's one name, in the order of the codes; settings files hold these.
+constexpr Named names[] = {
+    {A, "A"},
+    {B, "B"},
+    {C, "C"},
+    {D, "D"},
+    {E, "E"},
+    {F, "F"},
+    {G, "G"},
+    {H, "H"},
+    {I, "I"},
+    {J, "J"},
+    {K, "K"},
+    {L, "L"},
+    {M, "M"},
+    {N, "N"},
+    {O, "O"},
+    {P, "P"},
+    {Q, "Q"},
+    {R, "R"},
+    {S, "S"},
+    {T, "T"},
+    {U, "U"},
+    {V, "V"},
+    {W, "W"},
+    {X, "X"},
+    {Y, "Y"},
+    {Z, "Z"},
+    {Digit0, "0"},
+    {Digit1, "1"},
+    {Digit2, "2"},
+    {Digit3, "3"},
+    {Digit4, "4"},
+    {Digit5, "5"},
+    {Digit6, "6"},
+    {Digit7, "7"},
+    {Digit8, "8"},
+    {Digit9, "9"},
+    {Pad0, "Pad0"},
+    {Pad1, "Pad1"},
+    {Pad2, "Pad2"},
+    {Pad3, "Pad3"},
+    {Pad4, "Pad4"},
+    {Pad5, "Pad5"},
+    {Pad6, "Pad6"},
+    {Pad7, "Pad7"},
+    {Pad8, "Pad8"},
+    {Pad9, "Pad9"},
+    {NumLock, "NumLock"},
+    {PadAdd, "PadAdd"},
+    {PadSubtract, "PadSubtract"},
+    {PadMultiply, "PadMultiply"},
+    {PadDivide, "PadDivide"},
+    {PadDecimal, "PadDecimal"},
+    {Comma, "Comma"},
+    {Period, "Period"},
+    {Slash, "Slash"},
+    {Backslash, "Backslash"},
+    {Semicolon, "Semicolon"},
+    {Apostrophe, "Apostrophe"},
+    {LeftBracket, "LeftBracket"},
+    {RightBracket, "RightBracket"},
+    {Grave, "Grave"},
+    {Minus, "Minus"},
+    {Equals, "Equals"},
+    {Up, "Up"},
+    {Down, "Down"},
+    {Left, "Left"},
+    {Right, "Right"},
+    {Insert, "Insert"},
+    {Delete, "Delete"},
+    {Home, "Home"},
+    {End, "End"},
+    {PageUp, "PageUp"},
+    {PageDown, "PageDown"},
+    {Backspace, "Backspace"},
+    {Space, "Space"},
+    {Escape, "Escape"},
+    {Enter, "Enter"},
+    {PrintScreen, "PrintScreen"},
+    {ScrollLock, "ScrollLock"},
+    {Pause, "Pause"},
+    {Tab, "Tab"},
+    {CapsLock, "CapsLock"},
+    {RightControl, "RightControl"},
+    {LeftControl, "LeftControl"},
+    {RightShift, "RightShift"},
+    {LeftShift, "LeftShift"},
+    {RightAlt, "RightAlt"},
+    {LeftAlt, "LeftAlt"},
+    {LeftSystem, "LeftSystem"},
+    {RightSystem, "RightSystem"},
+    {Menu, "Menu"},
+    {F1, "F1"},
+    {F2, "F2"},
+    {F3, "F3"},
+    {F4, "F4"},
+    {F5, "F5"},
+    {F6, "F6"},
+    {F7, "F7"},
+    {F8, "F8"},
+    {F9, "F9"},
+    {F10, "F10"},
+    {F11, "F11"},
+    {F12, "F12"},
+    {F13, "F13"},
+    {F14, "F14"},
+    {F15, "F15"},
+};
+static_assert(std::size(names) == F15 + 1, "every code needs its name");
+
+// keyName finds a name at its code's index.
+constexpr bool inCodeOrder() {
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        if (names[i].code != static_cast<std::int16_t>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(inCodeOrder(), "the names must follow the order of the codes");
+
+// ASCII letters compared without their case; names hold nothing else that has a case.
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::array<std::int16_t, SDL_NUM_SCANCODES> buildTable() {
     std::array<std::int16_t, SDL_NUM_SCANCODES> table;
     table.fill(None);
@@ -96,6 +239,22 @@ std::int16_t fromScancode(int scancode) {
         return None;
     }
     return table[static_cast<std::size_t>(scancode)];
+}
+
+const char* keyName(std::int16_t code) {
+    if (code < 0 || code >= static_cast<std::int16_t>(std::size(names))) {
+        return "";
+    }
+    return names[code].name;
+}
+
+std::int16_t keyFromName(std::string_view name) {
+    for (const Named& entry : names) {
+        if (sameName(entry.name, name)) {
+            return entry.code;
+        }
+    }
+    return None;
 }
 
 } // namespace dun::System::KeyCode

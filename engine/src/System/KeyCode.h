@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // The game's key codes: physical keys, so a binding stays on the same key whatever the keyboard layout.
 namespace dun::System::KeyCode {
@@ -115,5 +116,12 @@ inline constexpr std::int16_t None = -1;
 
 // The code of the physical key with this SDL scancode, None for keys the game has no code for.
 std::int16_t fromScancode(int scancode);
+
+// The name a settings file uses for the key: "A".."Z", "0".."9", "Pad0".."Pad9", "F1".."F15", and the
+// constant's own name for every other key ("Escape", "Left", "PageUp", "LeftShift", ...). Empty for a code
+// no key has.
+const char* keyName(std::int16_t code);
+// The code of the key with this name, letter case ignored; None for a name no key has.
+std::int16_t keyFromName(std::string_view name);
 
 } // namespace dun::System::KeyCode

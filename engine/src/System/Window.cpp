@@ -1,5 +1,6 @@
 #include "System/Window.h"
 
+#include "System/Gamepads.h"
 #include "System/KeyCode.h"
 #include "utilities/Throw.h"
 
@@ -7,6 +8,8 @@
 #include <SDL.h>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace dun::System {
 
@@ -34,6 +37,12 @@ bool startVideo() {
     // SDL_VIDEODRIVER in the environment still wins.
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_DEFAULT);
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+// The pads, opened from the first window on and kept, like the video subsystem, to the end of the process.
+std::unique_ptr<Gamepads>& gamepads() {
+    static std::unique_ptr<Gamepads> pads;
+    return pads;
 }
 
 BasicString<char> errorText(bool unknownWhenEmpty = false) {
@@ -181,6 +190,9 @@ Window::Window(const BasicString<char>& title, const Util::Vector<int, 2>& dimen
         throw;
     }
     liveWindows()[windowId] = this;
+    if (gamepads() == nullptr) {
+        gamepads() = std::make_unique<Gamepads>();
+    }
     WindowEvent opened;
     opened.type = WindowEvent::OpenClose;
     opened.flag = true;
@@ -289,6 +301,10 @@ void Window::setPosition(const Util::Vector<int, 2>& position) {
     SDL_SetWindowPosition(window, position.x(), position.y());
 }
 
+void Window::setClientSize(const Util::Vector<int, 2>& size) {
+    SDL_SetWindowSize(window, size.x(), size.y());
+}
+
 void Window::clear() {
     int width = 0;
     int height = 0;
@@ -339,12 +355,23 @@ void Window::deleteContext(void* context) {
 
 void Window::dispatch(const void* sdlEvent) {
     const auto& e = *static_cast<const SDL_Event*>(sdlEvent);
+    auto& windows = liveWindows();
+    // A pad belongs to no window; one SDL event of it may stand for several of ours (a pad that goes
+    // releases what it held).
+    std::vector<WindowEvent> padEvents;
+    if (gamepads() != nullptr && gamepads()->translate(e, padEvents)) {
+        for (const WindowEvent& event : padEvents) {
+            for (auto& entry : windows) {
+                entry.second->queue(event);
+            }
+        }
+        return;
+    }
     WindowEvent event;
     if (!translate(e, event)) {
         return;
     }
     const std::uint32_t id = windowIdOf(e);
-    auto& windows = liveWindows();
     if (id == 0) {
         // Events of the whole program (the quit request) reach every window.
         for (auto& entry : windows) {

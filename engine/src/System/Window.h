@@ -30,6 +30,8 @@ public:
     Util::Vector<int, 2> getCursorPos() const;
     Util::Vector<int, 2> getClientSize() const;
     void setPosition(const Util::Vector<int, 2>& position);
+    // The client area's size in windowed mode; a resize event follows once the window system has done it.
+    void setClientSize(const Util::Vector<int, 2>& size);
     // Closes the context and the window; the object stays until deleted.
     void destroy();
     bool isDestroyed() const { return destroyed; }
@@ -52,7 +54,9 @@ public:
     // The SDL_GLContext of the window.
     void* getRenderContext() const { return renderContext; }
 
-    // Takes every waiting system event without blocking and queues it on the window it belongs to.
+    // Takes every waiting system event without blocking and queues it on the window it belongs to; the
+    // active gamepad's input (see Gamepads), like a quit request, goes to every window. The first window
+    // starts the gamepads.
     static void pumpMessages();
     // Modal box with an OK button and no icon, owned by the window when one is given.
     static void showMessage(const Util::BasicString<char>& caption, const Util::BasicString<char>& text,

@@ -41,8 +41,9 @@ void CheckpointEntity::update(float dt) {
             if (timer >= checkpointDelay) {
                 timer = 0.0f;
                 // The map refuses to save a player killed during the wait; this one then waits for the
-                // next live touch, a one-use checkpoint unspent.
-                if (map == nullptr || map->saveCheckpoint(restoresHealth)) {
+                // next live touch, a one-use checkpoint unspent. The save itself is taken at the end of
+                // the world's update.
+                if (map == nullptr || map->requestCheckpoint(restoresHealth)) {
                     saved = true;
                     if (oneUse) {
                         enabled = false;

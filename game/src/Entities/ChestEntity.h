@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Entities/LockableEntity.h"
+#include "SeededRandom.h"
 
-#include <random>
 #include <vector>
 
 // Opens for the player, locked ones with their key, and gives its loot once: its direct items to the
@@ -22,6 +22,7 @@ public:
     // The lock's state and "looted".
     void writeState(SaveSection& section) const override;
     void readState(SaveSection& section) override;
+    SeededRandom* generator() override { return &random; }
 
     // Its loot has been given.
     bool looted = false;
@@ -33,7 +34,7 @@ public:
     String lootSound;
     SoundEmitter::Sound* lootSoundAsset = nullptr;
     // Scatters the drops; seeded by reset, or by a test.
-    std::mt19937 random;
+    SeededRandom random;
 
 protected:
     // The first visit of the player while it is opened gives the loot.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "Entities/WalkerEntity.h"
+#include "SeededRandom.h"
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 // Roams its waypoints or at random, turns on entities of its target groups that touch it, are seen by
@@ -48,6 +48,7 @@ public:
     void writeState(SaveSection& section) const override;
     // Only an enemy without health can be dead.
     void readState(SaveSection& section) override;
+    SeededRandom* generator() override { return &random; }
 
     // Turning aggressive: the aggressive set becomes the active one.
     void becomeAgro();
@@ -81,7 +82,7 @@ public:
     std::vector<IItem*> directItems;
     // Templates spawned around it at death.
     std::vector<IEntity*> dropEntities;
-    std::mt19937 random;
+    SeededRandom random;
     // The death rewards have been handed out.
     bool dropped = false;
 

@@ -184,6 +184,7 @@ void PlayerEntity::reset() {
     reattachSound();
     mouseHeld = false;
     keyDown.fill(false);
+    pad = PadState();
     inventoryOpen = false;
 }
 
@@ -197,6 +198,7 @@ void PlayerEntity::copyFrom(const PlayerEntity& source) {
     // Standing still where the source stands, in the idle state.
     mouseHeld = false;
     keyDown.fill(false);
+    pad = PadState();
     state = IDLE;
     nextState = IDLE;
     invincibilityTimer = 0.0f;

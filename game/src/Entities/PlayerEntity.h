@@ -6,16 +6,18 @@
 #include "Graphics/Shape.h"
 #include "Graphics/Sprite.h"
 #include "Graphics/Text.h"
+#include "PadState.h"
 #include "System/WindowEvent.h"
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-// The character the user walks through the map: it follows the keys and the held mouse button through
-// the shared steering, uses its weapon on a right click, zooms the camera with the wheel, carries an
-// inventory with one equipped weapon, takes hits with a spell of invincibility, reveals the fog around
-// itself, and draws the life gauge, the weapon's icon and, while the inventory key is held, the list.
+// The character the user walks through the map: it follows the keys, the held mouse button and the
+// gamepad through the shared steering, uses its weapon on a right click (or the pad's A, aimed with the
+// right stick), zooms the camera with the wheel, carries an inventory with one equipped weapon, takes
+// hits with a spell of invincibility, reveals the fog around itself, and draws the life gauge, the
+// weapon's icon and, while the inventory key is held, the list.
 // It reads the frame's input events; when it has died, the map plays its death screen.
 class PlayerEntity : public WalkerEntity {
 public:
@@ -46,6 +48,9 @@ public:
     bool mouseHeld = false;
     // By the window's key code, true while the key is down.
     std::array<bool, 255> keyDown{};
+    // The active gamepad, followed as the keys are: A uses the weapon, Y holds the inventory open like
+    // the inventory key, the shoulders step through the weapons like keyWeaponPrevious and keyWeaponNext.
+    PadState pad;
     // Milliseconds.
     float invincibilityTimer = 0.0f;
     float invincibilityTime = 0.0f;
@@ -82,6 +87,10 @@ private:
     // the end; the digits 1 to 9 equip the first to the ninth. Other keys, and a key for a weapon not
     // held, change nothing.
     void chooseWeapon(std::int16_t key);
+    // A pad button pressed outside the inventory list.
+    void pressPadButton(std::uint8_t button);
+    // Uses the equipped weapon toward the compass angle, turning the player to face the strike.
+    void useWeapon(float angle);
     // Runs the state's animation and sound and the dying and dead steps.
     void runState(float dt);
     // The sprites of the HUD for the overlay canvas, kept so the canvas can point at them.

@@ -37,6 +37,8 @@ void PlayerEntity::zoomAbout(dun::Graphics::Canvas& canvas, const Vec2f& windowP
 }
 
 void PlayerEntity::handleEvent(const WindowEvent& event) {
+    // Followed also while the list is open, or Y let go there would hold it open.
+    pad.follow(event);
     if (event.type == WindowEvent::Mouse || event.type == WindowEvent::Wheel) {
         mousePosition = Vec2f(event.position);
     }
@@ -57,18 +59,9 @@ void PlayerEntity::handleEvent(const WindowEvent& event) {
     if (event.type == WindowEvent::Mouse && event.button == WindowEvent::Left) {
         mouseHeld = event.flag;
     } else if (event.type == WindowEvent::Mouse && event.button == WindowEvent::Right && !event.flag) {
-        if (weapon != nullptr) {
-            const Vec2f point = cursorMapPoint(mousePosition);
-            IItem::ItemEvent use;
-            use.type = 0;
-            use.item = weapon;
-            use.direction = EntitySteering::compassAngle(point - position);
-            weapon->event(use);
-            // The player turns to face the strike, so a swing that turns with its user stays where it
-            // was aimed.
-            direction = use.direction;
-            steering.heading = use.direction;
-        }
+        useWeapon(EntitySteering::compassAngle(cursorMapPoint(mousePosition) - position));
+    } else if (event.type == WindowEvent::PadButton && event.flag) {
+        pressPadButton(event.button);
     } else if (event.type == WindowEvent::Wheel && worldCanvas != nullptr) {
         for (std::int32_t notch = 0; notch < std::abs(event.wheel); ++notch) {
             const float scale = worldCanvas->view.scale.x();
@@ -87,6 +80,41 @@ void PlayerEntity::handleEvent(const WindowEvent& event) {
             worldCanvas->view.scale = {scale, scale};
         }
         keyDown[static_cast<std::size_t>(event.key)] = event.flag;
+    }
+}
+
+void PlayerEntity::useWeapon(float angle) {
+    if (weapon == nullptr) {
+        return;
+    }
+    IItem::ItemEvent use;
+    use.type = 0;
+    use.item = weapon;
+    use.direction = angle;
+    weapon->event(use);
+    // The player turns to face the strike, so a swing that turns with its user stays where it was aimed.
+    direction = use.direction;
+    steering.heading = use.direction;
+}
+
+void PlayerEntity::pressPadButton(std::uint8_t button) {
+    switch (button) {
+    case WindowEvent::PadA: {
+        // The stick points on the screen; the map's axes lie turned and squashed under it. Without an aim
+        // the strike goes where the player faces.
+        const auto aim = pad.getAimDirection();
+        useWeapon(aim ? EntitySteering::compassAngle(inverseIsometricProjection(*aim, Vec2f(1.0f, 1.0f)))
+                      : direction);
+        break;
+    }
+    case WindowEvent::PadLeftShoulder:
+        chooseWeapon(keyWeaponPrevious);
+        break;
+    case WindowEvent::PadRightShoulder:
+        chooseWeapon(keyWeaponNext);
+        break;
+    default:
+        break;
     }
 }
 
@@ -136,6 +164,7 @@ void PlayerEntity::processInput(float dt) {
         for (std::size_t key = 0; key < keyDown.size(); ++key) {
             keyDown[key] = map->isKeyHeld(key);
         }
+        pad = map->getPad();
     }
     const auto held = [this](std::int16_t key) {
         return key >= 0 && static_cast<std::size_t>(key) < keyDown.size() &&
@@ -149,7 +178,7 @@ void PlayerEntity::processInput(float dt) {
         } else if (mousePosition.y() > static_cast<float>(windowDimensions.y()) - 100.0f) {
             inventoryScroll -= dt / 3.5f;
         }
-        inventoryOpen = held(keyInventory);
+        inventoryOpen = held(keyInventory) || pad.isHeld(WindowEvent::PadY);
         return;
     }
     if (mouseHeld && focused) {
@@ -162,12 +191,18 @@ void PlayerEntity::processInput(float dt) {
         EntitySteering::stop(*this);
     }
 
-    const int dx = (held(keyMoveLeft) ? -1 : 0) + (held(keyMoveRight) ? 1 : 0);
-    const int dy = (held(keyMoveUp) ? -1 : 0) + (held(keyMoveDown) ? 1 : 0);
+    int dx = (held(keyMoveLeft) ? -1 : 0) + (held(keyMoveRight) ? 1 : 0);
+    int dy = (held(keyMoveUp) ? -1 : 0) + (held(keyMoveDown) ? 1 : 0);
+    if (dx == 0 && dy == 0) {
+        // The pad walks the same eight screen directions as the keys.
+        const dun::Util::Vec2i walk = pad.getWalkDirection();
+        dx = walk.x();
+        dy = walk.y();
+    }
     if ((dx != 0 || dy != 0) && steering.path.empty()) {
         const float step = dt / 1000.0f * steering.maxMoveSpeed;
         steering.speed = step;
-        // The screen's up is the map's (+1, -1): the keys' compass angle turned back by 45 degrees.
+        // The screen's up is the map's (+1, -1): the walk's compass angle turned back by 45 degrees.
         const float theta =
             EntitySteering::compassAngle(Vec2f(static_cast<float>(dx), static_cast<float>(dy)));
         const double phi = (static_cast<double>(theta) + 45.0 - 90.0) * std::numbers::pi_v<double> / 180.0;
@@ -176,5 +211,5 @@ void PlayerEntity::processInput(float dt) {
         EntitySteering::setTarget(*this, position + Vec2f(static_cast<float>(std::cos(phi) * step),
                                                           static_cast<float>(std::sin(phi) * step)));
     }
-    inventoryOpen = held(keyInventory);
+    inventoryOpen = held(keyInventory) || pad.isHeld(WindowEvent::PadY);
 }

@@ -2,9 +2,9 @@
 
 #include "Entities/DirectionalAnimators.h"
 #include "Entity.h"
+#include "SeededRandom.h"
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 // Spawns copies of its template entities one after another when triggered.
@@ -28,6 +28,7 @@ public:
     // The base fields and "done"; a copy is never in the middle of spawning, so nothing more is kept.
     void writeState(SaveSection& section) const override;
     void readState(SaveSection& section) override;
+    SeededRandom* generator() override { return &random; }
 
     DirectionalAnimators idle;
     DirectionalAnimators spawningAnimators;
@@ -51,5 +52,5 @@ public:
     // The name without its state label.
     String baseName;
     // Places and turns the copies; seeded by reset, or by a test.
-    std::mt19937 random;
+    SeededRandom random;
 };

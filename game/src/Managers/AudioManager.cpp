@@ -115,6 +115,8 @@ void AudioManager::update(const dun::Util::Vector<float, 2>& listener) {
         }
         const auto& at = emitter.positionHolder != nullptr ? *emitter.positionHolder : listenerPosition;
         playback->second->setPosition(at.x(), at.y(), 0.0F);
+        // A volume changed in the options is heard at once.
+        playback->second->setGain(emitter.channelGain());
         ++playback;
     }
 }

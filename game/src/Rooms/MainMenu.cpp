@@ -8,6 +8,7 @@
 #include "Media/Config.h"
 #include "Media/ImageFactory.h"
 #include "Media/Zip.h"
+#include "MenuInput.h"
 #include "Pipeline.h"
 #include "SaveFile.h"
 #include "System/Filesystem.h"
@@ -17,6 +18,7 @@
 #include "utilities/Throw.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -31,6 +33,11 @@ const char* const buttonSkin = "titleButton";
 const char* const skinOwner = "[Main Menu]";
 const char* const fontFile = "fonts/lucon.ttf";
 const char* const logoImage = "images/loading.png";
+const char* const backdropImage = "images/titleBackdrop.png";
+const dun::Util::Vec4f focusColour{1.0F, 0.78F, 0.30F, 1.0F};
+const dun::Util::Vec4f plainColour{1.0F, 1.0F, 1.0F, 1.0F};
+// The title's buttons as they stand down the screen, which the keys follow.
+const MainMenuRoom::Button titleOrder[] = {MainMenuRoom::Campaigns, MainMenuRoom::Quit, MainMenuRoom::Settings};
 constexpr int buttonTextSize = 30;
 constexpr int campaignTextSize = 25;
 // Where a button's label starts (its baseline) from the button's corner.
@@ -92,7 +99,7 @@ MainMenuRoom::MainMenuRoom() : textures(setPendingWorkerException) {
     skins.prepareSkin(skinConfig, buttonSkin, skinOwner);
     SkinSet& buttonSkins = skins[skinConfig];
 
-    const char* const labels[ButtonCount] = {"Campaigns", "Editor", "Settings", "Quit"};
+    const char* const labels[ButtonCount] = {"Campaigns", "Editor", "Options", "Quit"};
     const dun::Util::Vec4f tints[ButtonCount] = {{1.0F, 0.0F, 0.0F, 1.0F},
                                                  {0.0F, 1.0F, 0.0F, 1.0F},
                                                  {0.0F, 0.0F, 1.0F, 1.0F},
@@ -112,9 +119,10 @@ MainMenuRoom::MainMenuRoom() : textures(setPendingWorkerException) {
     }
 
     campaignFont = &menuFont(campaignTextSize);
-    for (dun::Graphics::Text* text : {&confirmText, &confirmNote, &yesText, &noText}) {
+    for (dun::Graphics::Text* text : {&confirmText, &confirmNote, &yesText, &noText, &backText}) {
         text->font = campaignFont;
     }
+    setWords(backText, "Back");
     confirmNote.scale = {0.8F, 0.8F};
     setWords(confirmNote, "Its save will be replaced.");
     setWords(yesText, "New game");
@@ -125,6 +133,8 @@ MainMenuRoom::MainMenuRoom() : textures(setPendingWorkerException) {
     logo = &textures[logoImage].getTexture();
     logoSprite.texture = logo;
     logoSprite.size = Vec2f(logo->getSize());
+    backdrop = &textures[backdropImage].getTexture();
+    backdropSprite.texture = backdrop;
 }
 
 Vec2f MainMenuRoom::buttonPosition(Button button) {
@@ -147,6 +157,9 @@ std::int32_t MainMenuRoom::hoverAt(const Vec2f& cursor) {
     if (insideButton(Campaigns, cursor)) {
         return Campaigns + 1;
     }
+    if (insideButton(Settings, cursor)) {
+        return Settings + 1;
+    }
     return 0;
 }
 
@@ -155,32 +168,183 @@ float MainMenuRoom::scrollLimit(std::size_t campaignCount) {
 }
 
 void MainMenuRoom::update(float step) {
-    handleKeys();
-    if (mode == TitleScreen) {
-        updateTitleScreen(step);
-    } else {
-        updateCampaigns(step);
-    }
     if (auto* audio = dun::Audio::DeviceContext::getProcessContext()) {
         audio->setListenerPosition(0.0F, 0.0F, 0.0F);
+    }
+    const Mode shown = mode;
+    handleKeys();
+    if (mode != shown) {
+        // A screen the keys just opened hears the next pass's events, not the key that opened it.
+        return;
+    }
+    if (mode == TitleScreen) {
+        updateTitleScreen(step);
+    } else if (mode == CampaignList) {
+        updateCampaigns(step);
+    } else {
+        const Vec2f cursor = window != nullptr ? pointOf(window->getCursorPos()) : Vec2f(-1.0F, -1.0F);
+        options.update(inputEvents, cursor);
+        if (!options.isOpen()) {
+            mode = TitleScreen;
+        }
     }
 }
 
 void MainMenuRoom::handleKeys() {
     for (const WindowEvent& event : inputEvents) {
-        if (event.type != WindowEvent::Key || event.flag) {
+        if (event.type == WindowEvent::Key && !event.flag && event.key == KeyCode::F11) {
+            fullscreen = !fullscreen;
+        }
+    }
+    if (mode == CampaignList) {
+        followListKeys();
+        return;
+    }
+    if (mode != TitleScreen) {
+        // The options follow their own keys.
+        return;
+    }
+    for (const WindowEvent& event : inputEvents) {
+        switch (MenuInput::actionOf(event)) {
+        case MenuInput::Action::BACK:
+            running = false;
+            break;
+        case MenuInput::Action::UP:
+            moveTitleFocus(-1);
+            break;
+        case MenuInput::Action::DOWN:
+            moveTitleFocus(1);
+            break;
+        case MenuInput::Action::CHOOSE:
+            // With no button chosen by the keys, Enter starts what the command line asks for again.
+            if (keyFocus != 0) {
+                chooseButton(static_cast<Button>(keyFocus - 1));
+            } else {
+                applyCommandLine();
+            }
+            break;
+        default:
+            break;
+        }
+        if (mode != TitleScreen) {
+            break;
+        }
+    }
+}
+
+void MainMenuRoom::moveTitleFocus(int direction) {
+    constexpr int count = static_cast<int>(std::size(titleOrder));
+    int at = -1;
+    for (int i = 0; i < count; ++i) {
+        if (static_cast<std::int32_t>(titleOrder[i]) + 1 == keyFocus) {
+            at = i;
+        }
+    }
+    // The first key chooses the top (or, going up, the bottom) button.
+    at = at < 0 ? (direction > 0 ? 0 : count - 1) : (at + direction + count) % count;
+    keyFocus = static_cast<std::int32_t>(titleOrder[at]) + 1;
+}
+
+void MainMenuRoom::chooseButton(Button button) {
+    if (button == Quit) {
+        running = false;
+    } else if (button == Campaigns) {
+        mode = CampaignList;
+        // The list is scanned on its first pass.
+        campaignTimer = scanInterval;
+        listFocus = 0;
+        newGameFocused = false;
+        listKeysUsed = false;
+    } else if (button == Settings) {
+        mode = Options;
+        options.open();
+    }
+}
+
+void MainMenuRoom::followListKeys() {
+    for (const WindowEvent& event : inputEvents) {
+        const MenuInput::Action action = MenuInput::actionOf(event);
+        if (!confirming.isEmpty()) {
+            if (action == MenuInput::Action::LEFT || action == MenuInput::Action::RIGHT) {
+                yesFocused = !yesFocused;
+            } else if (action == MenuInput::Action::BACK) {
+                confirming = String();
+            } else if (action == MenuInput::Action::CHOOSE) {
+                const auto asked = campaigns.find(confirming);
+                if (yesFocused && asked != campaigns.end()) {
+                    startCampaign(asked->second, false);
+                }
+                confirming = String();
+            }
             continue;
         }
-        if (event.key == KeyCode::F11) {
-            fullscreen = !fullscreen;
-        } else if (event.key == KeyCode::Escape && !confirming.isEmpty()) {
-            // Escape answers the question with no, rather than leaving the game.
-            confirming = String();
-        } else if (event.key == KeyCode::Escape) {
-            running = false;
-        } else if (event.key == KeyCode::Enter) {
-            applyCommandLine();
+        const std::size_t rows = campaigns.size() + 1;
+        if (action != MenuInput::Action::NONE) {
+            // The focus shows from the first key on; a player with the mouse sees the list as it was.
+            listKeysUsed = true;
         }
+        switch (action) {
+        case MenuInput::Action::BACK:
+            // Back to the title, where Escape still ends the game.
+            mode = TitleScreen;
+            return;
+        case MenuInput::Action::UP:
+            listFocus = (std::min(listFocus, rows - 1) + rows - 1) % rows;
+            newGameFocused = false;
+            scrollToFocus();
+            break;
+        case MenuInput::Action::DOWN:
+            listFocus = (std::min(listFocus, rows - 1) + 1) % rows;
+            newGameFocused = false;
+            scrollToFocus();
+            break;
+        case MenuInput::Action::LEFT:
+        case MenuInput::Action::RIGHT:
+            newGameFocused = !newGameFocused;
+            break;
+        case MenuInput::Action::CHOOSE:
+            chooseListRow();
+            if (mode != CampaignList) {
+                return;
+            }
+            break;
+        case MenuInput::Action::NONE:
+            break;
+        }
+    }
+}
+
+void MainMenuRoom::chooseListRow() {
+    if (listFocus >= campaigns.size()) {
+        mode = TitleScreen;
+        return;
+    }
+    auto row = campaigns.begin();
+    std::advance(row, static_cast<std::ptrdiff_t>(listFocus));
+    const Campaign& campaign = row->second;
+    if (campaign.save == SaveState::NONE) {
+        startCampaign(campaign, false);
+    } else if (campaign.save == SaveState::SAVED && !newGameFocused) {
+        startCampaign(campaign, true);
+    } else {
+        confirming = row->first;
+        yesFocused = false;
+        setWords(confirmText, "Start " + campaign.name + " anew?");
+    }
+}
+
+void MainMenuRoom::scrollToFocus() {
+    if (listFocus >= campaigns.size()) {
+        return;
+    }
+    // A row's icon spans 100 to 300 below its top; the whole of it is brought on the screen.
+    const float top = scroll + rowHeight * static_cast<float>(listFocus) + 100.0F;
+    const float bottom = top + rowHeight;
+    const float height = static_cast<float>(resolution.y());
+    if (top < 0.0F) {
+        scroll -= top;
+    } else if (bottom > height) {
+        scroll -= bottom - height;
     }
 }
 
@@ -190,7 +354,14 @@ void MainMenuRoom::updateTitleScreen(float step) {
     }
 
     const Vec2f cursor = window != nullptr ? pointOf(window->getCursorPos()) : Vec2f(-1.0F, -1.0F);
-    hover = hoverAt(cursor);
+    // The mouse leads again once it moves.
+    if (cursor != lastCursor) {
+        lastCursor = cursor;
+        if (hoverAt(cursor) != 0) {
+            keyFocus = 0;
+        }
+    }
+    hover = keyFocus != 0 ? keyFocus : hoverAt(cursor);
     if (hover != 0) {
         // Buttons not under the cursor rest on the settled grey of frame 20 while one is hovered.
         for (std::size_t i = 0; i < ButtonCount; ++i) {
@@ -202,6 +373,7 @@ void MainMenuRoom::updateTitleScreen(float step) {
 
     texts[Campaigns].position = positions[Campaigns] + buttonTextOffset;
     texts[Quit].position = positions[Quit] + buttonTextOffset;
+    texts[Settings].position = positions[Settings] + buttonTextOffset;
 
     for (const WindowEvent& event : inputEvents) {
         if (!isLeftRelease(event)) {
@@ -209,16 +381,27 @@ void MainMenuRoom::updateTitleScreen(float step) {
         }
         const Vec2f point = pointOf(event.position);
         if (insideButton(Quit, point)) {
-            running = false;
+            chooseButton(Quit);
         } else if (insideButton(Campaigns, point)) {
-            mode = CampaignList;
-            // The list is scanned on its first pass.
-            campaignTimer = scanInterval;
+            chooseButton(Campaigns);
+        } else if (insideButton(Settings, point)) {
+            chooseButton(Settings);
+        }
+        if (mode != TitleScreen) {
+            break;
         }
     }
 
     logoSprite.size = Vec2f(logo->getSize());
     logoSprite.position = Vec2f(static_cast<float>(resolution.x()) - logoSprite.size.x() - 20.0F, 20.0F);
+    // The moor covers the screen, whatever its shape, cut rather than stretched out of proportion.
+    if (backdrop != nullptr && backdrop->getId() != 0) {
+        const Vec2f image(backdrop->getSize());
+        const Vec2f screen(resolution);
+        const float fit = std::max(screen.x() / image.x(), screen.y() / image.y());
+        backdropSprite.size = image * fit;
+        backdropSprite.position = (screen - backdropSprite.size) * 0.5F;
+    }
 }
 
 void MainMenuRoom::updateCampaigns(float step) {
@@ -254,6 +437,10 @@ void MainMenuRoom::updateCampaigns(float step) {
             }
             // While the question stands nothing else is clicked.
             continue;
+        }
+        if (onText(backText, point)) {
+            mode = TitleScreen;
+            return;
         }
         for (const auto& [path, campaign] : campaigns) {
             const Vec2f& corner = campaign.iconSprite.position;
@@ -410,6 +597,24 @@ void MainMenuRoom::layOutCampaigns() {
             Vec2f(campaign.save == SaveState::SAVED ? 560.0F : 330.0F, y + 240.0F);
         row += 1.0F;
     }
+    // The keys' choice shows in gold: the campaign's name (or the chosen action of a row with a save),
+    // "Back", or the question's answer.
+    std::size_t at = 0;
+    for (auto& [path, campaign] : campaigns) {
+        const bool focusedRow = listKeysUsed && at == listFocus;
+        const bool offersChoice = campaign.save == SaveState::SAVED;
+        campaign.nameText.colour = focusedRow && !offersChoice && campaign.save == SaveState::NONE ? focusColour
+                                                                                                  : plainColour;
+        campaign.continueText.colour = focusedRow && offersChoice && !newGameFocused ? focusColour : plainColour;
+        campaign.newGameText.colour =
+            focusedRow && (campaign.save == SaveState::COMPLETED || (offersChoice && newGameFocused)) ? focusColour
+                                                                                                     : plainColour;
+        ++at;
+    }
+    backText.colour = listKeysUsed && listFocus >= campaigns.size() ? focusColour : plainColour;
+    backText.position = Vec2f(30.0F, static_cast<float>(resolution.y()) - 25.0F);
+    yesText.colour = yesFocused ? focusColour : plainColour;
+    noText.colour = yesFocused ? plainColour : focusColour;
     // The question in the middle of the screen, its answers below it.
     const Vec2f screen(resolution);
     const float middle = screen.x() * 0.5F;
@@ -425,14 +630,23 @@ void MainMenuRoom::render() {
     if (overlayCanvas == nullptr) {
         return;
     }
-    if (mode == TitleScreen) {
+    if (mode == TitleScreen || mode == Options) {
+        if (backdropSprite.size.x() > 0.0F) {
+            overlayCanvas->addSprite(&backdropSprite);
+        }
         overlayCanvas->addSprite(&logoSprite);
+        if (mode == Options) {
+            options.render(*overlayCanvas);
+            return;
+        }
         std::vector<const dun::Graphics::Sprite*> sprites;
         animators[Campaigns].renderFlat(sprites);
         animators[Quit].renderFlat(sprites);
+        animators[Settings].renderFlat(sprites);
         overlayCanvas->addSprites(sprites);
         overlayCanvas->addText(&texts[Campaigns]);
         overlayCanvas->addText(&texts[Quit]);
+        overlayCanvas->addText(&texts[Settings]);
         return;
     }
     for (auto& [path, campaign] : campaigns) {
@@ -448,6 +662,7 @@ void MainMenuRoom::render() {
             overlayCanvas->addText(&campaign.newGameText);
         }
     }
+    overlayCanvas->addText(&backText);
     if (!confirming.isEmpty()) {
         overlayCanvas->addRectangle(&confirmCover);
         overlayCanvas->addText(&confirmText);

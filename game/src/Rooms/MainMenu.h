@@ -9,6 +9,7 @@
 #include "Managers/ConfigManager.h"
 #include "Managers/SkinManager.h"
 #include "Managers/TextureManager.h"
+#include "OptionsScreen.h"
 #include "Rooms/IRoom.h"
 #include "utilities/BasicString.h"
 #include "utilities/BasicVector.h"
@@ -19,15 +20,19 @@
 #include <map>
 #include <set>
 
-// The first room: a title screen with "Campaigns" and "Quit", and the campaign list of every map package
-// in the maps folder, rescanned every few seconds so that copied packages appear without a restart.
-// Everything is drawn on the overlay canvas in window pixels.
+// The first room: a title screen with "Campaigns", "Quit" and "Options" over a moor at night, the options,
+// and the campaign list of every map package in the maps folder, rescanned every few seconds so that
+// copied packages appear without a restart. Everything is drawn on the overlay canvas in window pixels.
+// Every screen is used with the keyboard alone as well as with the mouse (see MenuInput): the keys move a
+// visible focus, Enter chooses, Escape goes back (from the list to the title, and from the title out of
+// the game).
 class MainMenuRoom : public IRoom {
 public:
     using String = dun::Util::BasicString<char>;
 
-    enum Mode : std::int32_t { TitleScreen = 0, CampaignList = 1 };
-    // Button indices; the hover value of a button is its index + 1 ("Quit" hovered reads 4).
+    enum Mode : std::int32_t { TitleScreen = 0, CampaignList = 1, Options = 2 };
+    // Button indices; the hover value of a button is its index + 1 ("Quit" hovered reads 4). The settings
+    // button is labelled "Options".
     enum Button : std::size_t { Campaigns = 0, Editor = 1, Settings = 2, Quit = 3, ButtonCount = 4 };
 
     // What the campaign's save offers, as the last scan read it.
@@ -72,7 +77,7 @@ public:
     static dun::Util::Vec2f buttonPosition(Button button);
     // The button's hit box, edges included: its width, and 100 pixels from 30 below its top.
     static bool insideButton(Button button, const dun::Util::Vec2f& point);
-    // 4 over "Quit" (which wins where the boxes overlap), 1 over "Campaigns", 0 elsewhere.
+    // 4 over "Quit" (which wins where the boxes overlap), 1 over "Campaigns", 3 over "Options", 0 elsewhere.
     static std::int32_t hoverAt(const dun::Util::Vec2f& cursor);
     // How far the list may scroll either way with that many campaigns.
     static float scrollLimit(std::size_t campaignCount);
@@ -93,9 +98,25 @@ public:
     const Animator& getAnimator(Button button) const { return animators[button]; }
     const dun::Graphics::Text& getButtonText(Button button) const { return texts[button]; }
     const dun::Graphics::Sprite& getLogo() const { return logoSprite; }
+    const dun::Graphics::Sprite& getBackdrop() const { return backdropSprite; }
+    const OptionsScreen& getOptions() const { return options; }
+    // The list's row the keys have chosen (its campaigns in order, then "Back"), and in a row with a save
+    // whether "New game" rather than "Continue" is chosen.
+    std::size_t getListFocus() const { return listFocus; }
+    bool isNewGameFocused() const { return newGameFocused; }
+    const dun::Graphics::Text& getBackText() const { return backText; }
 
 private:
     void handleKeys();
+    // The list's keys: rows, "Continue" or "New game", the question's answers, Escape back to the title.
+    void followListKeys();
+    // What the focused row of the list does when chosen.
+    void chooseListRow();
+    // The title's keys move the focus down the buttons as they stand on the screen.
+    void moveTitleFocus(int direction);
+    void chooseButton(Button button);
+    // Scrolls the list so that the focused row is on the screen.
+    void scrollToFocus();
     void updateTitleScreen(float step);
     // Lists the maps folder: new packages are read, vanished ones dropped.
     void scanCampaigns();
@@ -116,6 +137,18 @@ private:
     std::array<dun::Graphics::Text, ButtonCount> texts;
     dun::Graphics::Texture* logo = nullptr;
     dun::Graphics::Sprite logoSprite;
+    dun::Graphics::Texture* backdrop = nullptr;
+    dun::Graphics::Sprite backdropSprite;
+    // The button the keys have chosen (hover value), 0 while the mouse leads; the cursor it last saw.
+    std::int32_t keyFocus = 0;
+    dun::Util::Vec2f lastCursor{-1.0F, -1.0F};
+    OptionsScreen options;
+    std::size_t listFocus = 0;
+    bool newGameFocused = false;
+    bool listKeysUsed = false;
+    // On the question: "New game" (true) or "Back".
+    bool yesFocused = false;
+    dun::Graphics::Text backText;
     float campaignTimer = 0.0F;
     std::map<String, Campaign> campaigns;
     dun::Graphics::Font* campaignFont = nullptr;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 namespace KeyCode = dun::System::KeyCode;
 
@@ -96,5 +98,51 @@ TEST(KeyCode, EveryCodeFrom0To105BelongsToExactlyOneKeyButEnter) {
     }
     for (int code = 0; code <= 105; ++code) {
         EXPECT_EQ(seen[code], code == KeyCode::Enter ? 2 : 1) << code;
+    }
+}
+
+// ---- Key names ----
+
+TEST(KeyCode, EveryCodeHasANameThatLeadsBackToIt) {
+    std::set<std::string> names;
+    for (std::int16_t code = 0; code <= KeyCode::F15; ++code) {
+        const std::string name = KeyCode::keyName(code);
+        ASSERT_FALSE(name.empty()) << code;
+        EXPECT_EQ(KeyCode::keyFromName(name), code) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(KeyCode::F15 + 1));
+}
+
+TEST(KeyCode, NamesAreTheOnesSettingsFilesUse) {
+    const struct {
+        std::int16_t code;
+        const char* name;
+    } cases[] = {
+        {KeyCode::A, "A"},         {KeyCode::Z, "Z"},           {KeyCode::Digit0, "0"},
+        {KeyCode::Digit9, "9"},    {KeyCode::Pad0, "Pad0"},     {KeyCode::Tab, "Tab"},
+        {KeyCode::Space, "Space"}, {KeyCode::Escape, "Escape"}, {KeyCode::Enter, "Enter"},
+        {KeyCode::Left, "Left"},   {KeyCode::Right, "Right"},   {KeyCode::Up, "Up"},
+        {KeyCode::Down, "Down"},   {KeyCode::PageUp, "PageUp"}, {KeyCode::LeftShift, "LeftShift"},
+        {KeyCode::F1, "F1"},       {KeyCode::F15, "F15"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_STREQ(KeyCode::keyName(c.code), c.name) << c.code;
+    }
+}
+
+TEST(KeyCode, NamesAreFoundWhateverTheirCase) {
+    EXPECT_EQ(KeyCode::keyFromName("escape"), KeyCode::Escape);
+    EXPECT_EQ(KeyCode::keyFromName("PAGEDOWN"), KeyCode::PageDown);
+    EXPECT_EQ(KeyCode::keyFromName("a"), KeyCode::A);
+    EXPECT_EQ(KeyCode::keyFromName("pad7"), KeyCode::Pad7);
+}
+
+TEST(KeyCode, UnknownNamesAndCodesHaveNoKey) {
+    for (const char* name : {"", "Esc", "Return", "AA", "F16", "10", " A", "Digit0", "A "}) {
+        EXPECT_EQ(KeyCode::keyFromName(name), KeyCode::None) << '"' << name << '"';
+    }
+    for (const std::int16_t code : {KeyCode::None, std::int16_t(KeyCode::F15 + 1), std::int16_t(-300)}) {
+        EXPECT_STREQ(KeyCode::keyName(code), "") << code;
     }
 }

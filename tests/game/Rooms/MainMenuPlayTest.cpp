@@ -18,27 +18,33 @@ namespace {
 bool red(const Rgb& p) {
     return p.r > 60 && p.g < 40 && p.b < 40;
 }
-bool magenta(const Rgb& p) {
-    return p.r > 60 && p.b > 60 && p.g < 40;
-}
 bool white(const Rgb& p) {
     return p.r > 180 && p.g > 180 && p.b > 180;
 }
 bool lit(const Rgb& p) {
     return p.r + p.g + p.b > 90;
 }
-bool black(const Rgb& p) {
-    return p.r + p.g + p.b < 30;
+
+// A slate plate under the button's tint, bright in its flash or dark at rest.
+bool redTinted(const Rgb& p) {
+    return p.r > 35 && p.g < 20 && p.b < 20;
+}
+bool magentaTinted(const Rgb& p) {
+    return p.r > 35 && p.b > 35 && p.g < 20;
+}
+// The moor at night: dark, and blue rather than red.
+bool night(const Rgb& p) {
+    return p.b >= p.r && p.b > 15 && p.r + p.g + p.b < 200;
 }
 
 // What the regions of an 800 × 600 window show on each screen.
 bool showsTitleScreen(const Screenshot& shot) {
     // The plates of "Campaigns" (tinted red) and "Quit" (magenta), beside their labels.
-    return shot.share(412, 142, 12, 18, red) > 0.9 && shot.share(380, 240, 60, 15, magenta) > 0.9 &&
+    return shot.share(412, 142, 12, 18, redTinted) > 0.9 && shot.share(380, 240, 60, 15, magentaTinted) > 0.9 &&
            // The white labels over them.
            shot.share(245, 152, 160, 30, white) > 0.03 && shot.share(270, 245, 72, 30, white) > 0.03 &&
-           // The logo in the top-right corner; below it nothing.
-           shot.share(460, 20, 320, 128, lit) > 0.15 && shot.share(500, 350, 280, 230, black) > 0.99;
+           // The logo in the top-right corner; below it the moor at night.
+           shot.share(460, 20, 320, 128, lit) > 0.15 && shot.share(500, 350, 280, 230, night) > 0.95;
 }
 
 bool showsCellarInTheList(const Screenshot& shot) {

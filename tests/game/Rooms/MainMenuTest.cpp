@@ -119,9 +119,15 @@ TEST(MainMenu, HoverFollowsTheHitBoxesWithTheirEdges) {
         {{475.0F, 315.0F}, 4},
         {{99.9F, 300.0F}, 0},
         {{475.1F, 300.0F}, 0},
-        {{300.0F, 315.1F}, 0},
-        // "Settings" (125, 277.5) is never shown and never hovered; neither is "Editor" under "Quit".
-        {{300.0F, 400.0F}, 0},
+        {{300.0F, 315.1F}, 3},
+        // "Options" spans x 125 to 500 and y 307.5 to 407.5, under "Quit", which wins where they overlap;
+        // "Editor" under "Quit" is never shown and never hovered.
+        {{300.0F, 400.0F}, 3},
+        {{125.0F, 320.0F}, 3},
+        {{500.0F, 407.5F}, 3},
+        {{300.0F, 310.0F}, 4},
+        {{124.9F, 350.0F}, 0},
+        {{300.0F, 407.6F}, 0},
         {{-1.0F, -1.0F}, 0},
     };
     for (const auto& c : cases) {
@@ -144,7 +150,7 @@ TEST(MainMenu, ButtonsStepDownAnIsometricColumn) {
     }
 }
 
-TEST_F(MainMenuTest, TheTitleScreenDrawsTheLogoAndTwoTintedButtonsWithTheirLabels) {
+TEST_F(MainMenuTest, TheTitleScreenDrawsTheMoorTheLogoAndThreeTintedButtonsWithTheirLabels) {
     MainMenuRoom menu;
     const struct {
         MainMenuRoom::Button button;
@@ -153,7 +159,7 @@ TEST_F(MainMenuTest, TheTitleScreenDrawsTheLogoAndTwoTintedButtonsWithTheirLabel
     } buttons[] = {
         {MainMenuRoom::Campaigns, {1.0F, 0.0F, 0.0F, 1.0F}, "Campaigns"},
         {MainMenuRoom::Editor, {0.0F, 1.0F, 0.0F, 1.0F}, "Editor"},
-        {MainMenuRoom::Settings, {0.0F, 0.0F, 1.0F, 1.0F}, "Settings"},
+        {MainMenuRoom::Settings, {0.0F, 0.0F, 1.0F, 1.0F}, "Options"},
         {MainMenuRoom::Quit, {1.0F, 0.0F, 1.0F, 1.0F}, "Quit"},
     };
     for (const auto& b : buttons) {
@@ -165,8 +171,10 @@ TEST_F(MainMenuTest, TheTitleScreenDrawsTheLogoAndTwoTintedButtonsWithTheirLabel
         EXPECT_EQ(menu.getButtonText(b.button).text.toStdString(), b.label);
     }
 
-    // The logo's size comes with its texture, which a loader thread delivers.
-    const auto logoLoaded = [&] { return menu.getLogo().texture->getId() != 0; };
+    // The logo's and the backdrop's sizes come with their textures, which a loader thread delivers.
+    const auto logoLoaded = [&] {
+        return menu.getLogo().texture->getId() != 0 && menu.getBackdrop().texture->getId() != 0;
+    };
     for (int i = 0; i < 1000 && !logoLoaded(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -178,19 +186,28 @@ TEST_F(MainMenuTest, TheTitleScreenDrawsTheLogoAndTwoTintedButtonsWithTheirLabel
     EXPECT_EQ(menu.getLogo().position, Vec2f(800.0F - logoSize.x() - 20.0F, 20.0F));
     EXPECT_EQ(menu.getButtonText(MainMenuRoom::Campaigns).position, Vec2f(245.0F, 177.5F));
     EXPECT_EQ(menu.getButtonText(MainMenuRoom::Quit).position, Vec2f(270.0F, 270.0F));
+    EXPECT_EQ(menu.getButtonText(MainMenuRoom::Settings).position, Vec2f(295.0F, 362.5F));
+    // The moor fills the 800 × 600 screen, its proportions kept.
+    const Vec2f backdrop = menu.getBackdrop().size;
+    EXPECT_GE(backdrop.x(), 800.0F);
+    EXPECT_GE(backdrop.y(), 600.0F);
+    EXPECT_TRUE(backdrop.x() == 800.0F || backdrop.y() == 600.0F);
 
     overlayCanvas->clear();
     menu.render();
     using Kind = dun::Graphics::Canvas::Kind;
     const auto& items = overlayCanvas->getItems();
-    EXPECT_EQ(overlayCanvas->getKinds(),
-              (std::vector<Kind>{Kind::Sprite, Kind::Sprite, Kind::Sprite, Kind::Text, Kind::Text}));
-    ASSERT_EQ(items.size(), 5U);
-    EXPECT_EQ(items[0], &menu.getLogo());
-    EXPECT_EQ(static_cast<const dun::Graphics::Sprite*>(items[1])->colour, (dun::Util::Vec4f(1, 0, 0, 1)));
-    EXPECT_EQ(static_cast<const dun::Graphics::Sprite*>(items[2])->colour, (dun::Util::Vec4f(1, 0, 1, 1)));
-    EXPECT_EQ(items[3], &menu.getButtonText(MainMenuRoom::Campaigns));
-    EXPECT_EQ(items[4], &menu.getButtonText(MainMenuRoom::Quit));
+    EXPECT_EQ(overlayCanvas->getKinds(), (std::vector<Kind>{Kind::Sprite, Kind::Sprite, Kind::Sprite, Kind::Sprite,
+                                                            Kind::Sprite, Kind::Text, Kind::Text, Kind::Text}));
+    ASSERT_EQ(items.size(), 8U);
+    EXPECT_EQ(items[0], &menu.getBackdrop());
+    EXPECT_EQ(items[1], &menu.getLogo());
+    EXPECT_EQ(static_cast<const dun::Graphics::Sprite*>(items[2])->colour, (dun::Util::Vec4f(1, 0, 0, 1)));
+    EXPECT_EQ(static_cast<const dun::Graphics::Sprite*>(items[3])->colour, (dun::Util::Vec4f(1, 0, 1, 1)));
+    EXPECT_EQ(static_cast<const dun::Graphics::Sprite*>(items[4])->colour, (dun::Util::Vec4f(0, 0, 1, 1)));
+    EXPECT_EQ(items[5], &menu.getButtonText(MainMenuRoom::Campaigns));
+    EXPECT_EQ(items[6], &menu.getButtonText(MainMenuRoom::Quit));
+    EXPECT_EQ(items[7], &menu.getButtonText(MainMenuRoom::Settings));
 }
 
 TEST_F(MainMenuTest, TheHoveredButtonPlaysWhileTheOthersRestOnFrameTwenty) {
@@ -274,10 +291,47 @@ TEST_F(MainMenuTest, KeysSwitchFullscreenQuitAndApplyTheCommandLineAgain) {
     EXPECT_EQ(application->getMapAddress().toStdString(), "maps/Crypt.dmap");
     EXPECT_TRUE(developerMode);
 
-    // The same keys work on the campaign list.
+    // On the campaign list Escape goes back to the title, where it ends the game.
     openList(menu);
     pass(menu, 10.0F, {key(KeyCode::Escape, false)});
+    EXPECT_TRUE(running);
+    EXPECT_EQ(menu.getMode(), MainMenuRoom::TitleScreen);
+    pass(menu, 10.0F, {key(KeyCode::Escape, false)});
     EXPECT_FALSE(running);
+}
+
+TEST_F(MainMenuTest, TheKeysAloneReachTheListTheOptionsAndACampaign) {
+    const String barrow = package("Barrow.dmap", {{"Map.txt", mapText("name = Barrow\n")}});
+    MainMenuRoom menu;
+    pointAt(700, 550);
+    // Down chooses "Campaigns" first and shows it as hovered; down again "Quit", then "Options".
+    pass(menu, 10.0F, {key(KeyCode::Down, false)});
+    EXPECT_EQ(menu.getHover(), 1);
+    pass(menu, 10.0F, {key(KeyCode::Down, false), key(KeyCode::Down, false)});
+    EXPECT_EQ(menu.getHover(), 3);
+    pass(menu, 10.0F, {key(KeyCode::Enter, false)});
+    ASSERT_EQ(menu.getMode(), MainMenuRoom::Options);
+    EXPECT_TRUE(menu.getOptions().isOpen());
+    pass(menu, 10.0F, {key(KeyCode::Escape, false)});
+    ASSERT_EQ(menu.getMode(), MainMenuRoom::TitleScreen);
+    EXPECT_TRUE(running);
+
+    // Up from "Options" past "Quit" to "Campaigns", and in.
+    pass(menu, 10.0F, {key(KeyCode::Up, false), key(KeyCode::Up, false), key(KeyCode::Enter, false)});
+    ASSERT_EQ(menu.getMode(), MainMenuRoom::CampaignList);
+    pass(menu, 0.0F);
+    ASSERT_EQ(menu.getCampaigns().size(), 1U);
+    // The list's rows are its campaigns and then "Back".
+    pass(menu, 10.0F, {key(KeyCode::Down, false)});
+    EXPECT_EQ(menu.getListFocus(), 1U);
+    pass(menu, 10.0F, {key(KeyCode::Enter, false)});
+    ASSERT_EQ(menu.getMode(), MainMenuRoom::TitleScreen);
+
+    pass(menu, 10.0F, {key(KeyCode::Enter, false)});
+    ASSERT_EQ(menu.getMode(), MainMenuRoom::CampaignList);
+    pass(menu, 0.0F);
+    pass(menu, 10.0F, {key(KeyCode::Enter, false)});
+    EXPECT_EQ(application->getMapAddress(), barrow);
 }
 
 TEST_F(MainMenuTest, TheListFollowsThePackagesOfTheMapsFolderAtEachScan) {
@@ -335,9 +389,11 @@ TEST_F(MainMenuTest, TheListFollowsThePackagesOfTheMapsFolderAtEachScan) {
 
     overlayCanvas->clear();
     menu.render();
-    ASSERT_EQ(overlayCanvas->getItems().size(), 4U);
+    // Each campaign's icon and name, then "Back".
+    ASSERT_EQ(overlayCanvas->getItems().size(), 5U);
     EXPECT_EQ(overlayCanvas->getItems()[0], &campaigns.at(crypt).iconSprite);
     EXPECT_EQ(overlayCanvas->getItems()[1], &campaigns.at(crypt).nameText);
+    EXPECT_EQ(overlayCanvas->getItems()[4], &menu.getBackText());
 }
 
 TEST_F(MainMenuTest, AnUnreadablePackageIsLeftOutReportedOnceAndReadAgainAtTheNextScan) {
