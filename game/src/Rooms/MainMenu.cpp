@@ -133,7 +133,9 @@ MainMenuRoom::MainMenuRoom() : textures(setPendingWorkerException) {
     logo = &textures[logoImage].getTexture();
     logoSprite.texture = logo;
     logoSprite.size = Vec2f(logo->getSize());
-    backdrop = &textures[backdropImage].getTexture();
+    // The moor is the size of a screen: loaded once for the whole run, as the pause screen's images are,
+    // rather than again with each return to the menu.
+    backdrop = &textureManager[dataPackage + backdropImage].getTexture();
     backdropSprite.texture = backdrop;
 }
 
