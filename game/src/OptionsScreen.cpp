@@ -23,7 +23,8 @@ using String = OptionsScreen::String;
 
 const char* const fontFile = "fonts/lucon.ttf";
 constexpr float panelWidth = 640.0f;
-constexpr float valueColumn = 380.0f;
+constexpr float valueColumn = 300.0f;
+constexpr float padColumn = 440.0f;
 
 const dun::Util::Vec4f bone{0.93f, 0.89f, 0.80f, 1.0f};
 const dun::Util::Vec4f gold{1.0f, 0.78f, 0.30f, 1.0f};
@@ -51,6 +52,11 @@ const char* const rowNames[OptionsScreen::ROW_COUNT] = {
     "Music volume", "Effects volume", "Fullscreen", "Window size",     "Move up",
     "Move down",    "Move left",      "Move right", "Inventory",       "Pause",
     "Camera reset", "Previous weapon", "Next weapon", "Reset to defaults", "Back"};
+
+// The pad's part in each row, shown beside the key.
+const char* const padNames[OptionsScreen::ROW_COUNT] = {
+    "", "", "", "", "Pad: stick, d-pad", "Pad: stick, d-pad", "Pad: stick, d-pad", "Pad: stick, d-pad",
+    "Pad: Y", "Pad: Start", "", "Pad: LB", "Pad: RB", "", ""};
 
 const Binding* bindingOf(std::size_t row) {
     for (const Binding& binding : bindings) {
@@ -127,7 +133,11 @@ void OptionsScreen::open() {
     for (std::size_t i = 0; i < ROW_COUNT; ++i) {
         labels[i].font = font;
         values[i].font = font;
+        padValues[i].font = font;
+        padValues[i].scale = {0.75f, 0.75f};
+        padValues[i].colour = {0.62f, 0.66f, 0.72f, 1.0f};
         setWords(labels[i], rowNames[i]);
+        setWords(padValues[i], padNames[i]);
     }
     setWords(title, "Options");
     setWords(noteText, String());
@@ -353,6 +363,7 @@ void OptionsScreen::layOut() {
         const float baseline = corner.y() + 95.0f + rowHeight * static_cast<float>(i);
         labels[i].position = {corner.x() + 40.0f, baseline};
         values[i].position = {corner.x() + valueColumn, baseline};
+        padValues[i].position = {corner.x() + padColumn, baseline};
     }
     const float focusBaseline = labels[focus].position.y();
     highlight.first = {corner.x() + 20.0f, focusBaseline - rowHeight + 8.0f};
@@ -383,6 +394,9 @@ void OptionsScreen::render(dun::Graphics::Canvas& overlay) {
         overlay.addText(&labels[i]);
         if (!values[i].text.isEmpty()) {
             overlay.addText(&values[i]);
+        }
+        if (!padValues[i].text.isEmpty()) {
+            overlay.addText(&padValues[i]);
         }
     }
     if (!noteText.text.isEmpty()) {

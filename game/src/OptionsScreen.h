@@ -66,6 +66,7 @@ public:
     const String& getNote() const { return noteText.text; }
     const dun::Graphics::Text& getLabel(Row row) const { return labels[row]; }
     const dun::Graphics::Text& getValue(Row row) const { return values[row]; }
+    const dun::Graphics::Text& getPadValue(Row row) const { return padValues[row]; }
 
     // Window sizes for a screen of that size: the common sizes that fit it, smallest first, with the
     // current one among them.
@@ -97,5 +98,7 @@ private:
     dun::Graphics::Text title;
     std::array<dun::Graphics::Text, ROW_COUNT> labels;
     std::array<dun::Graphics::Text, ROW_COUNT> values;
+    // What the pad does for each binding, beside the key; a pad has no buttons to bind.
+    std::array<dun::Graphics::Text, ROW_COUNT> padValues;
     dun::Graphics::Text noteText;
 };

@@ -413,25 +413,30 @@ void goOnFromTheStart(test::Campaign& campaign) {
 // continued from a save plays as the one it was saved from once that one restored the same checkpoint,
 // even when the two started at different ticks.
 TEST(MapSave, AGameContinuedFromItsSaveDrawsTheNumbersOfTheGameItWasSavedFrom) {
-    tick = 11;
-    test::Campaign first("Cellar");
-    ASSERT_TRUE(first.load()) << first.failure();
-    frames(first, 30);
-    ASSERT_TRUE(first.map().saveCheckpoint());
-    const std::string save = first.map().writeSave().toStdString();
-    // Continuing is restoring the checkpoint in a fresh load; here the same restore happens in the running
-    // game (it puts foes at rest, as after a death), and from there the two games must not differ.
-    first.map().restoreCheckpoint();
-    goOnFromTheStart(first);
-    ASSERT_GE(spawnedCopies(first.map()).size(), 4u) << "the candles and the coins";
-
+    // One game at a time: each brings the engine up and down.
+    std::string save;
+    std::string wentOn;
+    {
+        tick = 11;
+        test::Campaign first("Cellar");
+        ASSERT_TRUE(first.load()) << first.failure();
+        frames(first, 30);
+        ASSERT_TRUE(first.map().saveCheckpoint());
+        save = first.map().writeSave().toStdString();
+        // Continuing is restoring the checkpoint in a fresh load; here the same restore happens in the
+        // running game (it puts foes at rest, as after a death), and from there the two must not differ.
+        first.map().restoreCheckpoint();
+        goOnFromTheStart(first);
+        ASSERT_GE(spawnedCopies(first.map()).size(), 4u) << "the candles and the coins";
+        wentOn = everyEntity(first.map());
+    }
     tick = 977;
     test::Campaign second("Cellar");
     ASSERT_TRUE(second.load()) << second.failure();
     frames(second, 7);
     ASSERT_EQ(readFailure(second.map(), save), "<read>");
     goOnFromTheStart(second);
-    EXPECT_EQ(everyEntity(second.map()), everyEntity(first.map()));
+    EXPECT_EQ(everyEntity(second.map()), wentOn);
     tick = 0;
 }
 

@@ -114,6 +114,10 @@ TEST_F(OptionsScreenTest, KeysChangeVolumesAndBindingsAtOnceAndThePlayersFileKee
     EXPECT_EQ(keyMoveUp, KeyCode::W);
     EXPECT_EQ(playerFile().find('='), std::string::npos) << playerFile();
 
+    // The pad's part shows beside the keys it has no binding of its own for.
+    EXPECT_EQ(options.getPadValue(OptionsScreen::INVENTORY).text.toStdString(), "Pad: Y");
+    EXPECT_EQ(options.getPadValue(OptionsScreen::PAUSE).text.toStdString(), "Pad: Start");
+
     keys({KeyCode::Escape});
     EXPECT_FALSE(options.isOpen());
 }

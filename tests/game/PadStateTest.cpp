@@ -1,4 +1,5 @@
 #include "PadState.h"
+#include "support/PadEvents.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -9,28 +10,9 @@ using dun::Util::Vec2i;
 
 namespace {
 
-WindowEvent padButton(std::uint8_t button, bool pressed) {
-    WindowEvent event;
-    event.type = WindowEvent::PadButton;
-    event.button = button;
-    event.flag = pressed;
-    return event;
-}
-
-WindowEvent padAxis(std::uint8_t axis, std::int32_t value) {
-    WindowEvent event;
-    event.type = WindowEvent::PadAxis;
-    event.button = axis;
-    event.wheel = value;
-    return event;
-}
-
-WindowEvent padConnection(bool connected) {
-    WindowEvent event;
-    event.type = WindowEvent::PadConnection;
-    event.flag = connected;
-    return event;
-}
+using test::padAxis;
+using test::padButton;
+using test::padConnection;
 
 PadState withStick(std::uint8_t xAxis, std::int32_t x, std::int32_t y) {
     PadState pad;

@@ -3,6 +3,7 @@
 #include "Pipeline.h"
 #include "game/FightArena.h"
 #include "support/Campaign.h"
+#include "support/PadEvents.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -14,28 +15,9 @@ using dun::Util::Vec2f;
 
 namespace {
 
-WindowEvent padButton(std::uint8_t button, bool pressed) {
-    WindowEvent event;
-    event.type = WindowEvent::PadButton;
-    event.button = button;
-    event.flag = pressed;
-    return event;
-}
-
-WindowEvent padAxis(std::uint8_t axis, std::int32_t value) {
-    WindowEvent event;
-    event.type = WindowEvent::PadAxis;
-    event.button = axis;
-    event.wheel = value;
-    return event;
-}
-
-WindowEvent padConnection(bool connected) {
-    WindowEvent event;
-    event.type = WindowEvent::PadConnection;
-    event.flag = connected;
-    return event;
-}
+using test::padAxis;
+using test::padButton;
+using test::padConnection;
 
 // A player on a hand-made floor with no window: the floor's update hands it each frame's events.
 class PlayerEntityPadTest : public testing::Test {

@@ -3,6 +3,7 @@
 #include "Pipeline.h"
 #include "PipelineValues.h"
 #include "Utilities/Exception.h"
+#include "support/FolderContents.h"
 #include "support/TempDir.h"
 
 #include <chrono>
@@ -42,25 +43,8 @@ std::string saveOf(const std::string& body, const char* map = campaign, const ch
     return SaveFile::header(map, sum).toStdString() + body + SaveFile::footer().toStdString();
 }
 
-// The file's bytes, or nothing when it does not exist.
-std::optional<std::string> bytesOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-// The names of the folder's entries.
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using test::bytesOf;
+using test::namesIn;
 
 // The text of the exception the action raises.
 std::string errorOf(const std::function<void()>& action) {

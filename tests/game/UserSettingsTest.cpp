@@ -3,6 +3,7 @@
 #include "Pipeline.h"
 #include "PipelineValues.h"
 #include "System/KeyCode.h"
+#include "support/FolderContents.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>
@@ -27,25 +28,8 @@ String str(const std::string& text) {
     return String(std::string_view(text));
 }
 
-// The file's bytes, or nothing when it does not exist.
-std::optional<std::string> bytesOf(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
-
-// The names of the folder's entries.
-std::set<std::string> namesIn(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
+using test::bytesOf;
+using test::namesIn;
 
 // The held keys and values as plain strings.
 std::map<std::string, std::string> entriesOf(const UserSettings& settings) {

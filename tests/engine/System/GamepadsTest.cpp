@@ -1,4 +1,5 @@
 #include "System/Window.h"
+#include "support/PadEvents.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -10,6 +11,10 @@ using dun::System::Window;
 using dun::System::WindowEvent;
 
 namespace {
+
+using test::padAxis;
+using test::padButton;
+using test::padConnection;
 
 // A pad plugged in through SDL's virtual joystick driver, typed as a game controller so that SDL maps it
 // as one: its joystick buttons and axes are numbered as the controller's (A to the d-pad, the two sticks
@@ -61,29 +66,6 @@ private:
     SDL_JoystickID instance = -1;
     SDL_Joystick* joystick = nullptr;
 };
-
-WindowEvent padButton(std::uint8_t button, bool pressed) {
-    WindowEvent event;
-    event.type = WindowEvent::PadButton;
-    event.button = button;
-    event.flag = pressed;
-    return event;
-}
-
-WindowEvent padAxis(std::uint8_t axis, std::int32_t value) {
-    WindowEvent event;
-    event.type = WindowEvent::PadAxis;
-    event.button = axis;
-    event.wheel = value;
-    return event;
-}
-
-WindowEvent padConnection(bool connected) {
-    WindowEvent event;
-    event.type = WindowEvent::PadConnection;
-    event.flag = connected;
-    return event;
-}
 
 bool samePadEvent(const WindowEvent& a, const WindowEvent& b) {
     return a.type == b.type && a.button == b.button && a.wheel == b.wheel && a.flag == b.flag &&
