@@ -98,5 +98,8 @@ std::string LaunchOptions::helpText() {
            noMessageBoxVariable +
            "=1   fatal errors go to standard error only, with no message box\n"
            "  ALSOFT_DRIVERS=null        OpenAL Soft's silent output, for machines without a sound card\n"
-           "  DISPLAY                    the X display the window opens on\n";
+           "  DISPLAY                    the X display the window opens on\n"
+           "  SDL_GAMECONTROLLERCONFIG   a mapping, in SDL's format, for a gamepad SDL does not know\n"
+           "  XDG_CONFIG_HOME            where the player's own config.txt is kept (default ~/.config)\n"
+           "  XDG_DATA_HOME              where the saved games are kept (default ~/.local/share)\n";
 }
