@@ -50,8 +50,21 @@ TEST(EndToEndFurniture, TheKeyOpensTheDoorTheStairsLeadDownAndTheLandingSaves) {
     ASSERT_TRUE(Screenshot::waitFor(
         game, [](const Screenshot& s) { return s.showsWorld(); }, shot, 30s))
         << game.standardError();
+    // The start's banner may also show a moment after the world does (its font is made on a loader thread
+    // while play begins): the walk starts once the world has shown with no banner for two seconds on end,
+    // longer than the banner's second and a half.
+    auto quietSince = std::chrono::steady_clock::now();
     ASSERT_TRUE(Screenshot::waitFor(
-        game, [](const Screenshot& s) { return s.showsWorld() && !s.showsBanner(); }, shot, 10s));
+        game,
+        [&quietSince](const Screenshot& s) {
+            const auto now = std::chrono::steady_clock::now();
+            if (!s.showsWorld() || s.showsBanner()) {
+                quietSince = now;
+                return false;
+            }
+            return now - quietSince >= 2s;
+        },
+        shot, 20s));
     EXPECT_EQ(shot.share(centreX, centreY, centreW, centreH, amber), 0.0) << "no raised flag in the cellar";
 
     // The screen's up-right is the map's +x.
