@@ -212,7 +212,7 @@ bool Map::playStep(float frameTime) {
         OptionsScreen& options = screens.getOptions();
         if (options.isOpen()) {
             // The options take every key, Escape included, until they close.
-            options.update(inputEvents, dun::Util::Vec2f(-1.0f, -1.0f));
+            options.update(inputEvents);
             screens.layOutPause();
             return true;
         }

@@ -87,11 +87,6 @@ void setWords(dun::Graphics::Text& text, const String& words) {
     }
 }
 
-// The size the window would have now: its client area in a window, the setting under fullscreen.
-dun::Util::Vector<int, 2> currentSize() {
-    return windowDimensions;
-}
-
 void resizeWindow() {
     if (window != nullptr && !fullscreen) {
         window->setClientSize(windowDimensions);
@@ -162,6 +157,11 @@ void OptionsScreen::change(const String& key, const String& value) {
     }
 }
 
+void OptionsScreen::changeWindowSize(const dun::Util::Vector<int, 2>& size) {
+    change("windowDimensions", "{ " + dun::Util::toString(size.x()) + ", " + dun::Util::toString(size.y()) + " }");
+    resizeWindow();
+}
+
 void OptionsScreen::step(Row row, int direction) {
     switch (row) {
     case MUSIC:
@@ -175,14 +175,11 @@ void OptionsScreen::step(Row row, int direction) {
         change("fullscreen", fullscreen ? "0" : "1");
         break;
     case WINDOW_SIZE: {
-        const auto sizes = windowSizes(dun::System::Window::getScreenSize(), currentSize());
-        const auto at = std::find(sizes.begin(), sizes.end(), currentSize()) - sizes.begin();
+        const auto sizes = windowSizes(dun::System::Window::getScreenSize(), windowDimensions);
+        const auto at = std::find(sizes.begin(), sizes.end(), windowDimensions) - sizes.begin();
         const auto next = std::clamp<std::ptrdiff_t>(at + direction, 0, static_cast<std::ptrdiff_t>(sizes.size()) - 1);
         if (next != at) {
-            const auto& size = sizes[static_cast<std::size_t>(next)];
-            change("windowDimensions",
-                   "{ " + dun::Util::toString(size.x()) + ", " + dun::Util::toString(size.y()) + " }");
-            resizeWindow();
+            changeWindowSize(sizes[static_cast<std::size_t>(next)]);
         }
         break;
     }
@@ -215,11 +212,9 @@ void OptionsScreen::choose(Row row) {
         step(row, 1);
         break;
     case WINDOW_SIZE: {
-        const auto sizes = windowSizes(dun::System::Window::getScreenSize(), currentSize());
-        if (!sizes.empty() && sizes.back() == currentSize()) {
-            change("windowDimensions", "{ " + dun::Util::toString(sizes.front().x()) + ", " +
-                                           dun::Util::toString(sizes.front().y()) + " }");
-            resizeWindow();
+        const auto sizes = windowSizes(dun::System::Window::getScreenSize(), windowDimensions);
+        if (!sizes.empty() && sizes.back() == windowDimensions) {
+            changeWindowSize(sizes.front());
         } else {
             step(row, 1);
         }
@@ -263,7 +258,7 @@ void OptionsScreen::bind(std::int16_t key) {
     change(chosen->setting, name);
 }
 
-void OptionsScreen::update(const std::vector<WindowEvent>& events, const Vec2f& cursor) {
+void OptionsScreen::update(const std::vector<WindowEvent>& events) {
     if (!shown) {
         return;
     }
@@ -330,7 +325,6 @@ void OptionsScreen::update(const std::vector<WindowEvent>& events, const Vec2f& 
             }
         }
     }
-    (void)cursor;
     refresh();
     layOut();
 }
@@ -339,7 +333,7 @@ void OptionsScreen::refresh() {
     setWords(values[MUSIC], "< " + dun::Util::toString(percent(musicVolume)) + " % >");
     setWords(values[EFFECTS], "< " + dun::Util::toString(percent(effectsVolume)) + " % >");
     setWords(values[FULLSCREEN], fullscreen ? "< On >" : "< Off >");
-    setWords(values[WINDOW_SIZE], "< " + sizeText(currentSize()) + " >");
+    setWords(values[WINDOW_SIZE], "< " + sizeText(windowDimensions) + " >");
     for (const Binding& binding : bindings) {
         const bool waiting = capturing && focus == binding.row;
         setWords(values[binding.row], waiting ? String("...") : String(KeyCode::keyName(*binding.code)));

@@ -56,8 +56,8 @@ public:
     void close() { shown = false; }
     bool isOpen() const { return shown; }
 
-    // Follows the frame's events (the cursor in overlay pixels); closes itself on Back or Escape.
-    void update(const std::vector<dun::System::WindowEvent>& events, const dun::Util::Vec2f& cursor);
+    // Follows the frame's events (mouse positions in overlay pixels); closes itself on Back or Escape.
+    void update(const std::vector<dun::System::WindowEvent>& events);
     void render(dun::Graphics::Canvas& overlay);
 
     std::size_t getFocus() const { return focus; }
@@ -84,6 +84,8 @@ private:
     void layOut();
     // The row at the point, or ROW_COUNT.
     std::size_t rowAt(const dun::Util::Vec2f& point) const;
+    // Applies the window's size and moves the window to it.
+    void changeWindowSize(const dun::Util::Vector<int, 2>& size);
     // Applies one setting; a refusal becomes the note.
     void change(const String& key, const String& value);
 

@@ -17,7 +17,6 @@
 #include <vector>
 
 using dun::System::WindowEvent;
-using dun::Util::Vec2f;
 namespace KeyCode = dun::System::KeyCode;
 
 namespace {
@@ -52,7 +51,7 @@ protected:
     // Each key pressed and let go, one pass each.
     void keys(const std::vector<std::int16_t>& codes) {
         for (const std::int16_t code : codes) {
-            options.update({keyEvent(code, true), keyEvent(code, false)}, Vec2f(-1.0f, -1.0f));
+            options.update({keyEvent(code, true), keyEvent(code, false)});
         }
     }
 
@@ -129,7 +128,7 @@ TEST_F(OptionsScreenTest, TheMouseAndTheWheelChangeTheValueTheyPointAt) {
     click.type = WindowEvent::Mouse;
     click.button = WindowEvent::Left;
     click.position = at(value.position.x() + 2.0f, value.position.y() - 5.0f);
-    options.update({click}, Vec2f(-1.0f, -1.0f));
+    options.update({click});
     EXPECT_FLOAT_EQ(musicVolume, 0.9f) << "left of the value's middle lowers it";
 
     WindowEvent turn;
@@ -137,13 +136,13 @@ TEST_F(OptionsScreenTest, TheMouseAndTheWheelChangeTheValueTheyPointAt) {
     turn.wheel = -1;
     const auto& effects = options.getLabel(OptionsScreen::EFFECTS);
     turn.position = at(effects.position.x() + 5.0f, effects.position.y() - 5.0f);
-    options.update({turn, turn}, Vec2f(-1.0f, -1.0f));
+    options.update({turn, turn});
     EXPECT_EQ(options.getFocus(), OptionsScreen::EFFECTS);
     EXPECT_FLOAT_EQ(effectsVolume, 0.8f);
 
     const auto& back = options.getLabel(OptionsScreen::BACK);
     click.position = at(back.position.x() + 5.0f, back.position.y() - 5.0f);
-    options.update({click}, Vec2f(-1.0f, -1.0f));
+    options.update({click});
     EXPECT_FALSE(options.isOpen());
 }
 

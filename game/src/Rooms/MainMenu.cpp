@@ -184,8 +184,7 @@ void MainMenuRoom::update(float step) {
     } else if (mode == CampaignList) {
         updateCampaigns(step);
     } else {
-        const Vec2f cursor = window != nullptr ? pointOf(window->getCursorPos()) : Vec2f(-1.0F, -1.0F);
-        options.update(inputEvents, cursor);
+        options.update(inputEvents);
         if (!options.isOpen()) {
             mode = TitleScreen;
         }
