@@ -47,7 +47,9 @@ std::string LaunchOptions::versionText() {
 std::string LaunchOptions::helpText() {
     return std::string(
                "Usage: dunmoor [argument ...]\n"
-               "Runs from its own folder, which holds config.txt, dunmoor.dp and the maps folder.\n"
+               "Its game folder holds dunmoor.dp, config.txt and the shipped maps: the working\n"
+               "directory when dunmoor.dp is there, else the game's own folder, else ../share/dunmoor\n"
+               "beside it (an installation). Relative paths in config.txt are the game folder's.\n"
                "Every argument is echoed as \"Command line [argument]\".\n"
                "\n"
                "Arguments:\n"
@@ -73,7 +75,10 @@ std::string LaunchOptions::helpText() {
                "  resolution         { 800, 600 }  size in pixels of the off-screen canvases\n"
                "  windowDimensions   { 800, 600 }  client size of the window\n"
                "  updateRate         60            updates per second, from 1 to 1000\n"
-               "  mapsPath           maps          folder of the map packages the menu lists\n"
+               "  mapsPath           (empty)       folder of the map packages the menu lists; empty:\n"
+               "                                   the game folder's maps and your own maps, in\n"
+               "                                   $XDG_DATA_HOME/dunmoor/maps, by default\n"
+               "                                   ~/.local/share/dunmoor/maps\n"
                "  developerCode      qx7           the code dev= must give\n"
                "  savePath           (empty)       folder of the saved games, one <campaign>.save each;\n"
                "                                   empty: $XDG_DATA_HOME/dunmoor/saves, by default\n"
@@ -101,5 +106,6 @@ std::string LaunchOptions::helpText() {
            "  DISPLAY                    the X display the window opens on\n"
            "  SDL_GAMECONTROLLERCONFIG   a mapping, in SDL's format, for a gamepad SDL does not know\n"
            "  XDG_CONFIG_HOME            where the player's own config.txt is kept (default ~/.config)\n"
-           "  XDG_DATA_HOME              where the saved games are kept (default ~/.local/share)\n";
+           "  XDG_DATA_HOME              where the saved games and your own maps are kept (default\n"
+           "                             ~/.local/share)\n";
 }

@@ -2,8 +2,10 @@
 
 #include "Application.h"
 #include "Audio/DeviceContext.h"
+#include "DataFolders.h"
 #include "Load.h"
 #include "Managers/ConfigManager.h"
+#include "System/Filesystem.h"
 #include "System/KeyCode.h"
 #include "UserSettings.h"
 #include "Utilities/Timer.h"
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using dun::System::WindowEvent;
@@ -142,7 +145,7 @@ void storeDefaults(dun::Media::Config& config) {
     storeDefault(config, "resolution", "{ 800, 600 }");
     storeDefault(config, "windowDimensions", "{ 800, 600 }");
     storeDefault(config, "updateRate", "60");
-    storeDefault(config, "mapsPath", "maps");
+    storeDefault(config, "mapsPath", "");
     storeDefault(config, "savePath", "");
     storeDefault(config, "developerCode", "qx7");
     storeDefault(config, "musicVolume", "100");
@@ -158,9 +161,20 @@ void storeDefaults(dun::Media::Config& config) {
 void init(int argc, char** argv) {
     echoCommandLine(argc, argv);
 
+    const BasicString<char> folder = DataFolders::findGameFolder(dun::System::executableFolder());
+    // The data package's address is "<path>:<file>", so a ':' in the path would end it early.
+    if (folder.view().find(':') != std::string_view::npos) {
+        DUN_THROW("The game's folder cannot have a ':' in its path! Move the game to another folder. [path=" +
+                  folder + "]");
+    }
+    if (!folder.isEmpty() && !dun::System::fileExists(folder + "/dunmoor.dp")) {
+        DUN_THROW("The game's data was not found! dunmoor.dp lies in the working folder, beside the game or in "
+                  "../share/dunmoor beside it. [path=" + folder + "]");
+    }
+    DataFolders::useGameFolder(folder);
     dun::Media::Config& base = folderSettings();
     base = dun::Media::Config();
-    loadConfig("config.txt", base);
+    loadConfig(DataFolders::inGameFolder("config.txt"), base);
     UserSettings& user = playerSettings();
     user.load(UserSettings::defaultPath());
     dun::Media::Config config = base;
@@ -273,12 +287,16 @@ void applySettings(dun::Media::Config& config) {
         updateRate = maxUpdateRate;
     }
     updateInterval = 1000.0F / updateRate;
+    // Empty lists the shipped maps and the player's own; a folder replaces both. A trailing separator goes,
+    // but "/" stays the root rather than reading as "unset".
     mapsPath = settings["mapsPath"];
-    if (mapsPath.endsWith("/") || mapsPath.endsWith("\\")) {
+    if (mapsPath.getLength() > 1 && (mapsPath.endsWith("/") || mapsPath.endsWith("\\"))) {
         mapsPath = mapsPath.substring(0, mapsPath.getLength() - 1);
     }
+    // Relative folders are the game folder's, wherever the game was started from.
+    mapsPath = DataFolders::inGameFolder(mapsPath);
     // Kept as written: a trailing separator is harmless when joined, and "/" must not read as "unset".
-    savePath = settings["savePath"];
+    savePath = DataFolders::inGameFolder(settings["savePath"]);
     developerCode = settings["developerCode"];
     applyPlayerSettings(config);
 
@@ -287,7 +305,7 @@ void applySettings(dun::Media::Config& config) {
     worldScaleHalf = {1.0F, 0.5F};
     worldScaleHalfInverse = {1.0F, 1.0F};
     mapExtension = ".dmap";
-    dataPackage = "dunmoor.dp:";
+    dataPackage = DataFolders::inGameFolder("dunmoor.dp") + ":";
 }
 
 void startEngine() {

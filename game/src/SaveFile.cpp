@@ -1,5 +1,6 @@
 #include "SaveFile.h"
 
+#include "DataFolders.h"
 #include "PipelineValues.h"
 #include "utilities/Throw.h"
 
@@ -8,7 +9,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <pwd.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -101,27 +101,6 @@ String joinPath(const String& base, const String& name) {
 String fileNameOf(const String& path) {
     const std::size_t slash = path.view().rfind('/');
     return slash == std::string_view::npos ? path : fromStd(path.view().substr(slash + 1));
-}
-
-// $HOME, or the account's home folder when the variable is unset or empty; empty when neither is known.
-std::string homeFolder() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0') {
-        return home;
-    }
-    const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
-    std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    int error = 0;
-    while ((error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found)) == ERANGE &&
-           buffer.size() < (1u << 20)) {
-        buffer.resize(buffer.size() * 2);
-    }
-    if (error != 0 || found == nullptr || found->pw_dir == nullptr) {
-        return {};
-    }
-    return found->pw_dir;
 }
 
 // ---- Writing ----
@@ -315,17 +294,12 @@ String SaveFile::folder() {
     if (!savePath.isEmpty()) {
         return savePath;
     }
-    // A relative value is invalid by the XDG rules and is passed over like an empty one.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return joinPath(String(data), "dunmoor/saves");
-    }
-    const std::string home = homeFolder();
-    if (home.empty()) {
+    const String data = DataFolders::userDataFolder();
+    if (data.isEmpty()) {
         DUN_THROW(String("Save error, no folder for saved games! Set HOME, XDG_DATA_HOME or \"savePath\" in "
                          "the config file."));
     }
-    return joinPath(fromStd(home), ".local/share/dunmoor/saves");
+    return joinPath(data, "saves");
 }
 
 String SaveFile::pathFor(const String& campaign) {

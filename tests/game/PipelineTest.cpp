@@ -115,7 +115,7 @@ TEST_F(PipelineTest, AConfigurationWithoutKeysGivesTheDefaults) {
     EXPECT_EQ(windowDimensions, (Vector<int, 2>(800, 600)));
     EXPECT_EQ(updateRate, 60.0F);
     EXPECT_NEAR(updateInterval, 16.666F, 0.001F);
-    EXPECT_EQ(mapsPath.toStdString(), "maps");
+    EXPECT_EQ(mapsPath.toStdString(), "");
     EXPECT_EQ(developerCode.toStdString(), "qx7");
     EXPECT_EQ(mapExtension.toStdString(), ".dmap");
     EXPECT_EQ(dataPackage.toStdString(), "dunmoor.dp:");
@@ -136,20 +136,20 @@ TEST_F(PipelineTest, SettingsAreReadAndCorrected) {
         float rate;
         const char* maps;
     } cases[] = {
-        {"updateRate = 0.5", 1.0F, "maps"},
-        {"updateRate = 0", 1.0F, "maps"},
-        {"updateRate = -30", 1.0F, "maps"},
-        {"updateRate = nan", 1.0F, "maps"},
-        {"updateRate = 120", 120.0F, "maps"},
-        {"updateRate = 1000", 1000.0F, "maps"},
-        {"updateRate = 1000.5", 1000.0F, "maps"},
-        {"updateRate = inf", 1000.0F, "maps"},
-        {"updateRate = 1e39", 1000.0F, "maps"},
-        {"updateRate = -inf", 1.0F, "maps"},
+        {"updateRate = 0.5", 1.0F, ""},
+        {"updateRate = 0", 1.0F, ""},
+        {"updateRate = -30", 1.0F, ""},
+        {"updateRate = nan", 1.0F, ""},
+        {"updateRate = 120", 120.0F, ""},
+        {"updateRate = 1000", 1000.0F, ""},
+        {"updateRate = 1000.5", 1000.0F, ""},
+        {"updateRate = inf", 1000.0F, ""},
+        {"updateRate = 1e39", 1000.0F, ""},
+        {"updateRate = -inf", 1.0F, ""},
         {"mapsPath = campaigns/", 60.0F, "campaigns"},
         {"mapsPath = campaigns//", 60.0F, "campaigns/"},
         {"mapsPath = C:\\maps\\", 60.0F, "C:\\maps"},
-        {"mapsPath = /", 60.0F, ""},
+        {"mapsPath = /", 60.0F, "/"},
     };
     for (const auto& c : cases) {
         settingsFrom(c.text);

@@ -94,9 +94,11 @@ protected:
         applySettings(defaults);
     }
 
-    // The user's file where start-up looks for it, with config.txt in the working directory.
+    // The user's file where start-up looks for it, with config.txt in the working directory, which a data
+    // package (never opened by the settings) makes the game folder.
     fs::path prepareStart(const std::string& gameConfig, const std::string& userConfig) {
         dir.write("game/config.txt", gameConfig);
+        dir.write("game/dunmoor.dp", "");
         fs::current_path(dir.path() / "game");
         setenv("XDG_CONFIG_HOME", (dir.path() / "xdg").c_str(), 1);
         return dir.write("xdg/dunmoor/config.txt", userConfig);

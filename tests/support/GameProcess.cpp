@@ -62,16 +62,18 @@ GameProcess::GameProcess(const TempDir& dir, const std::vector<std::string>& arg
     const std::string err = (folder / "stderr.txt").string();
     const std::string cwd = folder.string();
     // The box would wait for a click that never comes.
-    // Each game keeps the player's settings in its own folder: a test that changes them changes no other
-    // test's game.
+    // Each game keeps the player's settings and files (maps of their own, saves without a savePath) in its
+    // own folder: a test that changes them changes no other test's game.
     std::vector<std::string> environment{"DUNMOOR_NO_MESSAGE_BOX=1",
-                                         "XDG_CONFIG_HOME=" + (folder / "user-config").string()};
+                                         "XDG_CONFIG_HOME=" + (folder / "user-config").string(),
+                                         "XDG_DATA_HOME=" + (folder / "user-data").string()};
     if (!display.empty()) {
         environment.push_back("DISPLAY=" + display);
     }
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text(*entry);
         if (text.rfind("DUNMOOR_NO_MESSAGE_BOX=", 0) != 0 && text.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
+            text.rfind("XDG_DATA_HOME=", 0) != 0 &&
             (display.empty() || text.rfind("DISPLAY=", 0) != 0)) {
             environment.push_back(text);
         }

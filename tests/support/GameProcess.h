@@ -13,7 +13,8 @@ namespace test {
 // The real game binary, started in a folder of its own (the test's TempDir, which gets a link to the
 // built data package) with standard output and error kept in files. Fatal errors skip the message box.
 // It shows its window on the display named (":N"), or on the inherited one when none is named. The player's
-// settings are those of "user-config/dunmoor/config.txt" in the folder.
+// settings are those of "user-config/dunmoor/config.txt" in the folder, and its own maps and saves are in
+// "user-data/dunmoor/".
 class GameProcess {
 public:
     GameProcess(const TempDir& dir, const std::vector<std::string>& arguments,

@@ -46,6 +46,7 @@ const char* const usageText =
     "                                       turn an isometric Tiled map into a map folder (see the\n"
     "                                       README's section for map makers)\n"
     "  dunmoor-pack --help                  show this text\n"
+    "  dunmoor-pack --version               show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when the input is bad or a checksum does not match, 2 on wrong usage.\n";
 
@@ -192,6 +193,10 @@ int main(int argc, char** argv) {
     const std::string& command = args[0];
     if (command == "--help" || command == "-h" || command == "help") {
         return usage(ok);
+    }
+    if (command == "--version") {
+        std::fputs("dunmoor-pack " DUN_VERSION "\n", stdout);
+        return ok;
     }
     try {
         if (command == "build" && args.size() == 3) {

@@ -3,6 +3,7 @@
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
+#include <SDL.h>
 #include <cerrno>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -88,6 +89,21 @@ std::vector<String> getAllFiles(const String& path) {
         DUN_THROW("Failed to get file names! " + lastErrorText(error));
     }
     return names;
+}
+
+String executableFolder() {
+    // SDL asks the system for the program's own file (the link /proc/self/exe on Linux), so the answer
+    // holds wherever the program was started from.
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) {
+        return {};
+    }
+    String folder(base);
+    SDL_free(base);
+    while (folder.getLength() > 1 && (folder.endsWith("/") || folder.endsWith("\\"))) {
+        folder = folder.substring(0, folder.getLength() - 1);
+    }
+    return folder;
 }
 
 } // namespace dun::System

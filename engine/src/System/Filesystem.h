@@ -14,5 +14,8 @@ bool pathExists(const Util::BasicString<char>& path);
 // Every entry of the directory, "." and ".." and subdirectories included, as path + "/" + name, in the
 // order the system lists them.
 std::vector<Util::BasicString<char>> getAllFiles(const Util::BasicString<char>& path);
+// The folder of the running program's file, with every link resolved and no trailing separator; empty
+// when the system cannot tell.
+Util::BasicString<char> executableFolder();
 
 } // namespace dun::System

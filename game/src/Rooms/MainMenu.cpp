@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "Audio/DeviceContext.h"
+#include "DataFolders.h"
 #include "EndingScreen.h"
 #include "Graphics/Canvas.h"
 #include "Isometric.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 using dun::System::WindowEvent;
@@ -512,14 +515,48 @@ void MainMenuRoom::readSave(Campaign& campaign) {
     }
 }
 
-void MainMenuRoom::scanCampaigns() {
-    std::vector<String> files;
-    try {
-        files = dun::System::getAllFiles(mapsPath);
-    } catch (const dun::Util::Exception&) {
-        DUN_THROW("Maps path does not exist! Please check the config file for \"mapsPath\". [path=" +
-                  mapsPath + "]");
+std::vector<MainMenuRoom::String> MainMenuRoom::listMapFolders() {
+    if (!mapsPath.isEmpty()) {
+        try {
+            return dun::System::getAllFiles(mapsPath);
+        } catch (const dun::Util::Exception&) {
+            DUN_THROW("Maps path does not exist! Please check the config file for \"mapsPath\". [path=" +
+                      mapsPath + "]");
+        }
     }
+    std::vector<String> files;
+    // A game folder without maps/ still lists the player's own.
+    const String shipped = DataFolders::inGameFolder("maps");
+    if (dun::System::pathExists(shipped)) {
+        files = dun::System::getAllFiles(shipped);
+    }
+    const String own = DataFolders::userMapsFolder();
+    std::error_code error;
+    if (!own.isEmpty()) {
+        std::filesystem::create_directories(own.toStdString(), error);
+    }
+    try {
+        if (own.isEmpty() || error) {
+            DUN_THROW(String(error ? error.message() : "no home folder"));
+        }
+        const std::vector<String> owned = dun::System::getAllFiles(own);
+        files.insert(files.end(), owned.begin(), owned.end());
+        userMapsReported = false;
+    } catch (const dun::Util::Exception& e) {
+        // The shipped maps are still there to play: said once, tried again at every scan.
+        if (!userMapsReported) {
+            userMapsReported = true;
+            const std::string why = e.what();
+            std::fprintf(stderr, "Your own maps folder could not be made or read! [path=%s]\n%s\n", own.c_str(),
+                         why.substr(0, why.find('\n')).c_str());
+            std::fflush(stderr);
+        }
+    }
+    return files;
+}
+
+void MainMenuRoom::scanCampaigns() {
+    const std::vector<String> files = listMapFolders();
 
     std::set<String> found;
     for (const String& path : files) {

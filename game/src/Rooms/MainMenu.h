@@ -118,8 +118,11 @@ private:
     // Scrolls the list so that the focused row is on the screen.
     void scrollToFocus();
     void updateTitleScreen(float step);
-    // Lists the maps folder: new packages are read, vanished ones dropped.
+    // Lists the maps folders: new packages are read, vanished ones dropped.
     void scanCampaigns();
+    // Every entry of the folders the list shows: "mapsPath" alone when set, else the game's shipped maps
+    // and the player's own folder, which is made when missing.
+    std::vector<String> listMapFolders();
     // Reads the package's name and icon; false when it has no name to list it under.
     bool readCampaign(const String& path, Campaign& campaign);
     void layOutCampaigns();
@@ -155,6 +158,8 @@ private:
     float scroll = 0.0F;
     // Packages that failed to read and were reported; each is reported once while it stays broken.
     std::set<String> reportedFailures;
+    // The player's maps folder could not be made or read, and that was said once.
+    bool userMapsReported = false;
     // "New game" over a save asks once: the question and its two answers.
     String confirming;
     // A dark cover over the list, so that the question stands alone.

@@ -1,10 +1,12 @@
 #include "Rooms/MainMenu.h"
 
 #include "Application.h"
+#include "DataFolders.h"
 #include "Pipeline.h"
 #include "System/KeyCode.h"
 #include "support/EngineSession.h"
 #include "support/FirstLine.h"
+#include "support/ScopedVariable.h"
 #include "support/SkinFixture.h"
 #include "support/TempDir.h"
 #include "support/ZipWriter.h"
@@ -12,6 +14,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -455,6 +458,39 @@ TEST_F(MainMenuTest, AnUnreadablePackageIsLeftOutReportedOnceAndReadAgainAtTheNe
         remove(String(path.c_str()));
         remove(good);
     }
+}
+
+TEST_F(MainMenuTest, TheShippedMapsAndThePlayersOwnAreListedUnlessMapsPathNamesAFolder) {
+    test::TempDir data;
+    test::ScopedVariable dataHome("XDG_DATA_HOME", data.path().string());
+    DataFolders::useGameFolder(maps.path().string().c_str());
+    package("Shipped.dmap", {{"Map.txt", mapText("name = Shipped\n")}});
+    mapsPath = "";
+    {
+        MainMenuRoom menu;
+        openList(menu);
+        pass(menu, 0.0F);
+        // The player's folder is made at the first look, empty.
+        EXPECT_TRUE(std::filesystem::is_directory(data.path() / "dunmoor" / "maps"));
+        ASSERT_EQ(menu.getCampaigns().size(), 1U);
+        // A package copied in shows up at the next scan.
+        test::writeZip(data.path() / "dunmoor" / "maps" / "Own.dmap", {{"Map.txt", mapText("name = Own\n")}});
+        pass(menu, 5000.0F);
+        std::set<std::string> names;
+        for (const auto& [path, campaign] : menu.getCampaigns()) {
+            names.insert(campaign.name.toStdString());
+        }
+        EXPECT_EQ(names, (std::set<std::string>{"Shipped", "Own"}));
+    }
+    mapsPath = (maps.path() / "maps").string().c_str();
+    {
+        MainMenuRoom menu;
+        openList(menu);
+        pass(menu, 0.0F);
+        ASSERT_EQ(menu.getCampaigns().size(), 1U);
+        EXPECT_EQ(menu.getCampaigns().begin()->second.name.toStdString(), "Shipped");
+    }
+    DataFolders::useGameFolder("");
 }
 
 TEST_F(MainMenuTest, AMissingMapsFolderEndsWithTheMessage) {
