@@ -90,3 +90,13 @@ String DataFolders::userMapsFolder() {
     const String data = userDataFolder();
     return data.isEmpty() ? String() : data + "/maps";
 }
+
+std::string DataFolders::makeUserMapsFolder() {
+    const String folder = userMapsFolder();
+    if (folder.isEmpty()) {
+        return "no home folder";
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder.toStdString(), error);
+    return error ? error.message() : std::string();
+}

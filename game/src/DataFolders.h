@@ -32,4 +32,7 @@ public:
     static String userDataFolder();
     // The folder of the player's own map packages, listed beside the shipped ones: userDataFolder()/maps.
     static String userMapsFolder();
+    // Makes the player's maps folder when it is missing, so that a player finds it after the first start.
+    // Empty when it is there now, else why not (no home folder, or the system's reason).
+    static std::string makeUserMapsFolder();
 };

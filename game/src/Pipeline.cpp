@@ -192,6 +192,11 @@ void init(int argc, char** argv) {
     }
     // With every default stored, the options screen reads what each setting falls back to here.
     storeDefaults(base);
+    // Made at the start, for a player who looks for it before opening the list; the list says when it
+    // cannot be made.
+    if (mapsPath.isEmpty()) {
+        DataFolders::makeUserMapsFolder();
+    }
 }
 
 UserSettings& playerSettings() {

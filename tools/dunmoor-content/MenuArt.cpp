@@ -558,6 +558,50 @@ std::string menuSkins() {
            "frameLinearFilter = 1\n";
 }
 
+// The game's icon at `size` pixels, drawn on a 256-unit square: a crescent moon over the keep on its hill,
+// in a rounded tile of night sky, so that it reads among other programs' icons down to 16 pixels.
+void drawIcon(const std::filesystem::path& path, int size) {
+    Image image(size, size);
+    cairo_t* cr = image.context();
+    cairo_scale(cr, size / 256.0, size / 256.0);
+    Draw::roundedRect(cr, 8, 8, 240, 240, 44);
+    cairo_clip_preserve(cr);
+    cairo_pattern_t* sky = cairo_pattern_create_linear(0, 8, 0, 248);
+    addStops(sky, {{0, deepSky}, {0.55, Palette::night}, {1, mix(Palette::slate, Palette::heather, 0.35)}});
+    cairo_set_source(cr, sky);
+    cairo_fill(cr);
+    cairo_pattern_destroy(sky);
+
+    drawMoon(cr, 76, 74, 38,
+             {0.9, 2.4, {{0, Palette::amberLight.withAlpha(0.35)}, {1, Palette::amberLight.withAlpha(0)}}});
+    // The keep, larger than on the backdrop: its tower and hall stand on the hill's crest.
+    cairo_save(cr);
+    cairo_translate(cr, 112, 206);
+    cairo_scale(cr, 1.45, 1.45);
+    drawKeep(cr, 0, 0, Palette::ink);
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 0, 256);
+    cairo_line_to(cr, 0, 200);
+    cairo_curve_to(cr, 60, 186, 120, 214, 170, 204);
+    cairo_curve_to(cr, 210, 196, 236, 190, 256, 196);
+    cairo_line_to(cr, 256, 256);
+    cairo_close_path(cr);
+    cairo_pattern_t* hill = cairo_pattern_create_linear(0, 186, 0, 248);
+    addStops(hill, {{0, mix(Palette::peat, Palette::heather, 0.4)}, {1, Palette::ink}});
+    cairo_set_source(cr, hill);
+    cairo_fill(cr);
+    cairo_pattern_destroy(hill);
+    cairo_reset_clip(cr);
+
+    // A thin light edge keeps the tile apart from a dark panel.
+    Draw::roundedRect(cr, 9, 9, 238, 238, 43);
+    cairo_set_line_width(cr, 3);
+    Draw::setColour(cr, Palette::slateLight.withAlpha(0.8));
+    cairo_stroke(cr);
+    image.save(path);
+}
+
 } // namespace
 
 std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
@@ -571,6 +615,16 @@ std::vector<std::filesystem::path> write(const std::filesystem::path& folder) {
     drawTitleButtonSheet(folder / files[4]);
     drawTitleBackdrop(folder / files[5]);
     saveText(folder / files[6], menuSkins());
+    return files;
+}
+
+std::vector<std::filesystem::path> writeIcons(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const int size : iconSizes) {
+        const std::string square = std::to_string(size) + "x" + std::to_string(size);
+        files.push_back(std::filesystem::path("hicolor") / square / "apps" / "dunmoor.png");
+        drawIcon(folder / files.back(), size);
+    }
     return files;
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The program's own data package sources: the logo, the pause buttons, the title screen's backdrop and its
-// button skin.
+// button skin; and the icon the desktop shows for the game.
 namespace MenuArt {
 
 // The title button sheet: frames of 375 × 211 in 4 columns, each a plate without a label that the menu tints
@@ -17,5 +17,11 @@ inline constexpr int buttonHeight = 211;
 
 // Writes every file below the folder and returns their paths relative to it.
 std::vector<std::filesystem::path> write(const std::filesystem::path& folder);
+
+// The sizes of the game's icon, the usual ones of the desktops' icon theme.
+inline constexpr int iconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// Writes the icon in every size, laid out as the icon theme's folders ("hicolor/48x48/apps/dunmoor.png"),
+// and returns their paths relative to the folder.
+std::vector<std::filesystem::path> writeIcons(const std::filesystem::path& folder);
 
 } // namespace MenuArt

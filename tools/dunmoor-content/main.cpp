@@ -20,6 +20,7 @@ void usage(std::FILE* out) {
     std::fputs("Usage: dunmoor-content <what> <folder>\n"
                "Writes generated sources into the folder.\n"
                "  menu     the data package's logo, pause buttons, title backdrop and title button skin\n"
+               "  icon     the game's icon in the desktop icon theme's sizes (hicolor/<n>x<n>/apps)\n"
                "  cellar   the images, skin configurations and music of the map \"The Cellar\"\n"
                "  moorkeep the images, skin configurations, sounds and music of the map \"Moor Keep\"\n",
                out);
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
     try {
         if (what == "menu") {
             MenuArt::write(folder);
+        } else if (what == "icon") {
+            MenuArt::writeIcons(folder);
         } else if (what == "cellar") {
             CellarArt::write(folder);
             CellarProps::write(folder);

@@ -21,8 +21,6 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 using dun::System::WindowEvent;
@@ -531,13 +529,9 @@ std::vector<MainMenuRoom::String> MainMenuRoom::listMapFolders() {
         files = dun::System::getAllFiles(shipped);
     }
     const String own = DataFolders::userMapsFolder();
-    std::error_code error;
-    if (!own.isEmpty()) {
-        std::filesystem::create_directories(own.toStdString(), error);
-    }
     try {
-        if (own.isEmpty() || error) {
-            DUN_THROW(String(error ? error.message() : "no home folder"));
+        if (const std::string why = DataFolders::makeUserMapsFolder(); !why.empty()) {
+            DUN_THROW(String(why));
         }
         const std::vector<String> owned = dun::System::getAllFiles(own);
         files.insert(files.end(), owned.begin(), owned.end());
