@@ -8,8 +8,11 @@
 // player in the middle, enemies all over the floor that have noticed it and run at it, projectiles in
 // flight along the open rows, heaps of coins and barrels.
 //
-//   frameDefaultZoom  the camera at the map's own scale (1).
+//   frameDefaultZoom  the camera at the map's own scale (1), the player standing: the camera stands still.
 //   frameZoomedOut    the camera zoomed out as far as the game room lets it, the whole floor in view.
+//   framePlay         play: the player walks along its open row (the walking keys held from the first
+//                     timed pass) and the camera follows it at the map's own scale, so the floor is drawn
+//                     afresh every pass, while the enemies chase and the bolts fly.
 //
 // Counters, per pass: updateMs (the loop's pipeline pass and the application's update), renderMs (the
 // application's render up to a finished frame), threadCpuMs (CPU of the main thread over the whole pass)
@@ -262,7 +265,16 @@ Map* startMap(StepClock& time, benchmark::State& state) {
     return map;
 }
 
-void timePasses(benchmark::State& state, float zoom) {
+// A key going down in the window, as the pipeline reports it.
+dun::System::WindowEvent keyDown(std::int16_t key) {
+    dun::System::WindowEvent event;
+    event.type = dun::System::WindowEvent::Key;
+    event.key = key;
+    event.flag = true;
+    return event;
+}
+
+void timePasses(benchmark::State& state, float zoom, bool walking = false) {
     StepClock time;
     Map* map = startMap(time, state);
     if (map == nullptr) {
@@ -276,6 +288,19 @@ void timePasses(benchmark::State& state, float zoom) {
         updatePass(time);
         renderPass();
     }
+    if (walking) {
+        // Right and up on the screen together walk along the map's +x: the player's row is open to the
+        // floor's far wall, 125 cells on, farther than it walks while timed. The keys stay held.
+        time.advance(updateInterval);
+        updatePipeline();
+        inputEvents.push_back(keyDown(keyMoveRight));
+        inputEvents.push_back(keyDown(keyMoveUp));
+        do {
+            application->update();
+        } while (application->getStep() <= 0.0f);
+        renderPass();
+    }
+    const dun::Util::Vec2f walkedFrom = map->getPlayer()->position;
     double update = 0.0;
     double render = 0.0;
     double threadCpu = 0.0;
@@ -302,6 +327,7 @@ void timePasses(benchmark::State& state, float zoom) {
     state.counters["processCpuMs"] = processCpu / passes;
     state.counters["entities"] = static_cast<double>(map->getCurrentFloor()->getEntities().size());
     state.counters["zoom"] = static_cast<double>(worldCanvas->view.scale.x());
+    state.counters["walked"] = static_cast<double>(map->getPlayer()->position.x() - walkedFrom.x());
     application.reset();
     packageManager.clear();
 }
@@ -313,9 +339,14 @@ void frameZoomedOut(benchmark::State& state) {
     timePasses(state, GameRoom::minimumZoom);
 }
 
+void framePlay(benchmark::State& state) {
+    timePasses(state, 0.0f, true);
+}
+
 // 120 passes: two seconds of play, while the enemies are still on their way and the bolts in the air.
 BENCHMARK(frameDefaultZoom)->Iterations(120)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(frameZoomedOut)->Iterations(120)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(framePlay)->Iterations(120)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

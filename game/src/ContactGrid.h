@@ -59,6 +59,8 @@ public:
         }
         // A node of some cell's list, with the index of the next node of that list.
         const Node& node(std::uint32_t index) const { return nodes[index]; }
+        // No cell lists anything: a reader may skip the cells' lists altogether.
+        bool isEmpty() const { return nodes.empty(); }
 
     private:
         // The list of a cell and the generation it was started in, side by side: one read per cell.

@@ -179,6 +179,9 @@ public:
     const std::vector<const dun::Graphics::Sprite*>& getBackground() const { return background; }
 
 private:
+    // tileCost's second half: the tile's own cost (at least 1) plus the cost of every other entity on the
+    // cell, each counted once; 0 when one of them blocks.
+    std::int32_t addEntityCosts(const dun::Util::Vec2i& cell, const IEntity& entity, std::int32_t cost) const;
     using BucketEntry = ContactGrid::BucketEntry;
     using CellIndex = ContactGrid::CellIndex;
     // A rectangle of cell indices, inclusive; empty when last < first.

@@ -6,10 +6,25 @@ using dun::Util::Vec2i;
 
 void MapFloor::findPath(std::vector<Vec2i>& result, const IEntity* entity, const Vec2i& start,
                         const Vec2i& goal) {
-    // A cell dearer than the entity's limit is as closed to it as a wall.
-    const auto cost = [this, entity](const Vec2i& cell) {
-        const std::int32_t value = tileCost(cell, entity);
-        return entity != nullptr && entity->maxHeuristic > 0 && value > entity->maxHeuristic ? 0 : value;
+    // tileCost, with the tile kind's cost for the entity kept from one cell to the next: a floor has a
+    // handful of kinds, and a search asks for thousands of cells. A cell dearer than the entity's limit is
+    // as closed to it as a wall.
+    const ITile* lastTile = nullptr;
+    std::int32_t lastTileCost = 0;
+    const auto cost = [this, entity, &lastTile, &lastTileCost](const Vec2i& cell) {
+        if (entity == nullptr) {
+            return getPassability(cell);
+        }
+        const ITile* tile = tileAt(cell[0], cell[1]);
+        if (tile == nullptr) {
+            return 0;
+        }
+        if (tile != lastTile) {
+            lastTile = tile;
+            lastTileCost = entity->getHeuristic(*tile);
+        }
+        const std::int32_t value = lastTileCost < 1 ? 0 : addEntityCosts(cell, *entity, lastTileCost);
+        return entity->maxHeuristic > 0 && value > entity->maxHeuristic ? 0 : value;
     };
     pathSearch.find(result, dimensions, start, goal, cost);
 }

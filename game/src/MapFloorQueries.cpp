@@ -53,10 +53,11 @@ std::int32_t MapFloor::tileCost(const Vec2i& cell, const IEntity* entity) const 
     if (tile == nullptr) {
         return 0;
     }
-    std::int32_t cost = entity->getHeuristic(*tile);
-    if (cost < 1) {
-        return 0;
-    }
+    const std::int32_t cost = entity->getHeuristic(*tile);
+    return cost < 1 ? 0 : addEntityCosts(cell, *entity, cost);
+}
+
+std::int32_t MapFloor::addEntityCosts(const Vec2i& cell, const IEntity& entity, std::int32_t cost) const {
     const auto left = static_cast<float>(cell[0]);
     const auto top = static_cast<float>(cell[1]);
     const float right = left + 1.0f;
@@ -66,14 +67,17 @@ std::int32_t MapFloor::tileCost(const Vec2i& cell, const IEntity* entity) const 
     const std::size_t index = static_cast<std::size_t>(cell[1]) * static_cast<std::size_t>(dimensions[0]) +
                               static_cast<std::size_t>(cell[0]);
     for (const CellIndex* cellIndex : {&staticGrid.getCells(), &dynamicGrid.getCells()}) {
+        if (cellIndex->isEmpty()) {
+            continue;
+        }
         for (std::uint32_t at = cellIndex->first(index); at != CellIndex::none;
              at = cellIndex->node(at).next) {
             const BucketEntry& other = cellIndex->node(at).entry;
-            if (other.entity == entity ||
+            if (other.entity == &entity ||
                 !(other.left < right && left < other.right && other.top < bottom && top < other.bottom)) {
                 continue;
             }
-            const std::int32_t added = entity->getHeuristic(other.id, other.type, *other.entity);
+            const std::int32_t added = entity.getHeuristic(other.id, other.type, *other.entity);
             if (added < 1) {
                 return 0;
             }

@@ -5,14 +5,15 @@ using dun::Util::Vec2i;
 void PathSearch::begin(const Vec2i& dimensions) {
     columns = dimensions[0];
     rows = dimensions[1];
+    inverseColumns = columns > 0 ? 1.0 / static_cast<double>(columns) : 0.0;
     const std::size_t cellCount = static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows);
-    if (grid.size() != cellCount) {
-        grid.assign(cellCount, Node{});
+    if (cells.size() != cellCount) {
+        cells.assign(cellCount, Cell{});
         generation = 0;
     }
-    // A new generation makes every node fresh; after a wrap-around the stamps are cleared once.
+    // A new generation makes every cell fresh; after a wrap-around the stamps are cleared once.
     if (++generation == 0) {
-        for (Node& at : grid) {
+        for (Cell& at : cells) {
             at.stamp = 0;
         }
         generation = 1;
@@ -21,8 +22,9 @@ void PathSearch::begin(const Vec2i& dimensions) {
 }
 
 void PathSearch::unwind(std::vector<Vec2i>& result, std::int32_t startIndex, std::int32_t goalIndex) const {
-    for (std::int32_t at = goalIndex; at != startIndex; at = grid[static_cast<std::size_t>(at)].parent) {
-        result.emplace_back(at % columns, at / columns);
+    for (std::int32_t at = goalIndex; at != startIndex; at = cells[static_cast<std::size_t>(at)].parent) {
+        const std::int32_t row = rowOf(at);
+        result.emplace_back(at - row * columns, row);
     }
     std::reverse(result.begin(), result.end());
 }

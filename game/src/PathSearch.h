@@ -9,8 +9,9 @@
 #include <vector>
 
 // A* over a grid of cells with eight neighbours, where a diagonal step never cuts a corner. It knows
-// cells only: what stepping on a cell costs is the caller's answer. The node grid and the open heap are
-// kept from one search to the next, and a generation stamp makes the nodes fresh without clearing them.
+// cells only: what stepping on a cell costs is the caller's answer. The cell and node grids and the open
+// heap are kept from one search to the next, and a generation stamp makes the cells fresh without clearing
+// them.
 class PathSearch {
 public:
     // The cells of the cheapest route from start to goal on a grid of columns × rows, after the start and
@@ -22,46 +23,64 @@ public:
               const dun::Util::Vec2i& start, const dun::Util::Vec2i& goal, Cost&& cost);
 
 private:
-    // One cell of the search. A node belongs to the current search only when its stamp is the search's
-    // generation.
-    struct Node {
-        std::int64_t g = 0;
-        std::int64_t f = 0;
+    // What the search knows of a cell, all in one place: every neighbour test reads one. It belongs to
+    // the current search only when its stamp is the search's generation.
+    struct Cell {
+        static constexpr std::int32_t unseen = -1;
+        static constexpr std::int32_t closed = -2;
+
+        std::uint32_t stamp = 0;
         // The cell's cost, -1 until the search asks for it.
         std::int32_t cost = -1;
-        std::uint32_t stamp = 0;
+        // The route to the cell, valid while it is open or closed; an open cell's cost so far is in its heap
+        // entry, which keeps the record at 16 bytes.
         std::int32_t parent = -1;
-        // Place in the open heap while open.
-        std::int32_t heapIndex = -1;
-        bool open = false;
-        bool closed = false;
+        // The cell's place in the open heap while it is open; else unseen, or closed once taken out.
+        std::int32_t heapIndex = unseen;
+
+        bool isOpen() const { return heapIndex >= 0; }
+        bool isClosed() const { return heapIndex == closed; }
+    };
+    // An entry of the open heap, with the node's priority beside its index so that ordering the heap
+    // reads nothing else.
+    struct Open {
+        std::int64_t f = 0;
+        std::int64_t g = 0;
+        std::int32_t index = -1;
     };
 
-    // Sizes the node grid for a grid of columns × rows if need be, and starts a new generation with an
-    // empty heap.
+    // Sizes the grids for a grid of columns × rows if need be, and starts a new generation with an empty
+    // heap.
     void begin(const dun::Util::Vec2i& dimensions);
     // The cells from the goal's node back to the start's by their parents, start left out, in route order.
     void unwind(std::vector<dun::Util::Vec2i>& result, std::int32_t startIndex, std::int32_t goalIndex) const;
-    // The node of a cell inside the grid, made fresh when it belongs to an earlier search.
-    Node& node(std::int32_t column, std::int32_t row);
-    // Whether the search may step on the cell, with its cost.
+    // The row of a cell's index, without a division: one per expanded cell would cost more than the rest
+    // of its bookkeeping.
+    std::int32_t rowOf(std::int32_t index) const;
+    // The record of a cell inside the grid, made fresh when it belongs to an earlier search.
+    Cell& cell(std::int32_t index);
+    // The cost of stepping on the cell, 0 when the search may not step there (outside the grid too).
     template <typename Cost>
-    bool usable(std::int32_t column, std::int32_t row, Cost& cost, std::int32_t& stepCost);
-    // Whether node a leaves the open heap before node b.
-    bool openBefore(std::int32_t a, std::int32_t b) const;
-    // Puts an open node into the heap.
-    void pushOpen(std::int32_t index);
-    // Moves a node of the heap up to its place after its priority rose.
-    void raiseOpen(std::int32_t index);
-    // Takes the first node out of the heap.
-    std::int32_t popOpen();
+    [[gnu::always_inline]] std::int32_t stepCost(std::int32_t column, std::int32_t row, Cost& cost);
+    // Whether heap entry a leaves the heap before entry b.
+    static bool openBefore(const Open& a, const Open& b);
+    // Puts an open node into the heap with its priority.
+    void pushOpen(std::int32_t index, std::int64_t f, std::int64_t g);
+    // Moves a node of the heap up to its place after its priority rose to f, g.
+    void raiseOpen(std::int32_t index, std::int64_t f, std::int64_t g);
+    // Sifts the entry up from heap place `at` to its place.
+    void siftUp(std::size_t at, Open entry);
+    // Takes the first entry out of the heap; its cell is closed from then on.
+    Open popOpen();
 
-    // A node per cell, sized on first use, and the open heap of node indices.
-    std::vector<Node> grid;
-    std::vector<std::int32_t> heap;
+    // A record per cell, sized on first use, and the open heap.
+    std::vector<Cell> cells;
+    std::vector<Open> heap;
     std::uint32_t generation = 0;
     std::int32_t columns = 0;
     std::int32_t rows = 0;
+    // 1 / columns, for rowOf.
+    double inverseColumns = 0.0;
 };
 
 // The search and the heap live here rather than in PathSearch.cpp: they run once per neighbour and are
@@ -75,130 +94,151 @@ void PathSearch::find(std::vector<dun::Util::Vec2i>& result, const dun::Util::Ve
         return;
     }
     begin(dimensions);
-    std::int32_t startCost = 0;
-    if (!usable(start[0], start[1], cost, startCost)) {
+    if (stepCost(start[0], start[1], cost) < 1) {
         return;
     }
     // A goal the search may not step on is never reached: no need to search the grid for it.
-    std::int32_t goalCost = 0;
-    if (goal != start && !usable(goal[0], goal[1], cost, goalCost)) {
+    if (goal != start && stepCost(goal[0], goal[1], cost) < 1) {
         return;
     }
     const std::int32_t startIndex = start[1] * columns + start[0];
     const std::int32_t goalIndex = goal[1] * columns + goal[0];
-    node(start[0], start[1]).open = true;
-    pushOpen(startIndex);
+    cell(startIndex).parent = -1;
+    pushOpen(startIndex, 0, 0);
 
     while (!heap.empty()) {
-        const std::int32_t current = popOpen();
-        Node& reachedNode = grid[static_cast<std::size_t>(current)];
-        reachedNode.open = false;
-        reachedNode.closed = true;
+        const Open taken = popOpen();
+        const std::int32_t current = taken.index;
         if (current == goalIndex) {
             unwind(result, startIndex, goalIndex);
             return;
         }
-        const std::int32_t x = current % columns;
-        const std::int32_t y = current / columns;
-        const std::int64_t g = reachedNode.g;
-        for (std::int32_t dx = -1; dx <= 1; ++dx) {
-            for (std::int32_t dy = -1; dy <= 1; ++dy) {
-                if (dx == 0 && dy == 0) {
-                    continue;
-                }
-                const std::int32_t nx = x + dx;
-                const std::int32_t ny = y + dy;
-                std::int32_t stepCost = 0;
-                if (!usable(nx, ny, cost, stepCost)) {
-                    continue;
-                }
-                if (dx != 0 && dy != 0) {
-                    // No corner cutting: both cells beside the diagonal must be walkable and not yet closed.
-                    std::int32_t sideCost = 0;
-                    if (!usable(x + dx, y, cost, sideCost) || node(x + dx, y).closed ||
-                        !usable(x, y + dy, cost, sideCost) || node(x, y + dy).closed) {
-                        continue;
-                    }
-                }
-                Node& next = node(nx, ny);
-                if (next.closed) {
-                    continue;
-                }
-                const std::int64_t reached = g + stepCost;
-                if (next.open && reached >= next.g) {
-                    continue;
-                }
-                next.parent = current;
-                next.g = reached;
-                next.f = reached + 10 * static_cast<std::int64_t>(std::abs(goal[0] - nx)) +
-                         static_cast<std::int64_t>(std::abs(goal[1] - ny));
-                const std::int32_t nextIndex = ny * columns + nx;
-                if (next.open) {
-                    raiseOpen(nextIndex);
-                } else {
-                    next.open = true;
-                    pushOpen(nextIndex);
-                }
+        const std::int32_t y = rowOf(current);
+        const std::int32_t x = current - y * columns;
+        const std::int64_t g = taken.g;
+        // Each neighbour's cost is looked up once for this cell: a diagonal's two side cells are neighbours
+        // too, and a diagonal is looked at only when both of them may be stepped on.
+        const std::int32_t left = stepCost(x - 1, y, cost);
+        const std::int32_t right = stepCost(x + 1, y, cost);
+        const std::int32_t up = stepCost(x, y - 1, cost);
+        const std::int32_t down = stepCost(x, y + 1, cost);
+        const auto relax = [&](std::int32_t dx, std::int32_t dy, std::int32_t step) {
+            const std::int32_t nextIndex = current + dy * columns + dx;
+            Cell& next = cells[static_cast<std::size_t>(nextIndex)];
+            if (next.isClosed()) {
+                return;
             }
+            const std::int64_t reachedCost = g + step;
+            const bool open = next.isOpen();
+            if (open && reachedCost >= heap[static_cast<std::size_t>(next.heapIndex)].g) {
+                return;
+            }
+            next.parent = current;
+            const std::int64_t f = reachedCost +
+                                   10 * static_cast<std::int64_t>(std::abs(goal[0] - (x + dx))) +
+                                   static_cast<std::int64_t>(std::abs(goal[1] - (y + dy)));
+            if (open) {
+                raiseOpen(nextIndex, f, reachedCost);
+            } else {
+                pushOpen(nextIndex, f, reachedCost);
+            }
+        };
+        // No corner cutting: both cells beside a diagonal must be walkable and not yet closed.
+        const auto relaxDiagonal = [&](std::int32_t dx, std::int32_t dy, std::int32_t side,
+                                       std::int32_t otherSide) {
+            if (side < 1 || otherSide < 1 || cells[static_cast<std::size_t>(current + dx)].isClosed() ||
+                cells[static_cast<std::size_t>(current + dy * columns)].isClosed()) {
+                return;
+            }
+            const std::int32_t step = stepCost(x + dx, y + dy, cost);
+            if (step >= 1) {
+                relax(dx, dy, step);
+            }
+        };
+        // In the order of the columns, then the rows: the order settles which of two equal routes is kept.
+        relaxDiagonal(-1, -1, left, up);
+        if (left >= 1) {
+            relax(-1, 0, left);
         }
+        relaxDiagonal(-1, 1, left, down);
+        if (up >= 1) {
+            relax(0, -1, up);
+        }
+        if (down >= 1) {
+            relax(0, 1, down);
+        }
+        relaxDiagonal(1, -1, right, up);
+        if (right >= 1) {
+            relax(1, 0, right);
+        }
+        relaxDiagonal(1, 1, right, down);
     }
 }
 
-inline PathSearch::Node& PathSearch::node(std::int32_t column, std::int32_t row) {
-    Node& at = grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
-                    static_cast<std::size_t>(column)];
+inline std::int32_t PathSearch::rowOf(std::int32_t index) const {
+    // The product may round to just below a whole row: one step either way puts it right.
+    auto row = static_cast<std::int32_t>(static_cast<double>(index) * inverseColumns);
+    if (row * columns > index) {
+        --row;
+    } else if ((row + 1) * columns <= index) {
+        ++row;
+    }
+    return row;
+}
+
+inline PathSearch::Cell& PathSearch::cell(std::int32_t index) {
+    Cell& at = cells[static_cast<std::size_t>(index)];
     if (at.stamp != generation) {
-        at = Node{};
+        at = Cell{};
         at.stamp = generation;
     }
     return at;
 }
 
 template <typename Cost>
-bool PathSearch::usable(std::int32_t column, std::int32_t row, Cost& cost, std::int32_t& stepCost) {
+inline std::int32_t PathSearch::stepCost(std::int32_t column, std::int32_t row, Cost& cost) {
     if (column < 0 || row < 0 || column >= columns || row >= rows) {
-        return false;
+        return 0;
     }
-    Node& at = node(column, row);
+    Cell& at = cell(row * columns + column);
     if (at.cost < 0) {
         at.cost = std::max(static_cast<std::int32_t>(cost(dun::Util::Vec2i(column, row))), 0);
     }
-    stepCost = at.cost;
-    return stepCost >= 1;
+    return at.cost;
 }
 
-inline bool PathSearch::openBefore(std::int32_t a, std::int32_t b) const {
-    const Node& first = grid[static_cast<std::size_t>(a)];
-    const Node& second = grid[static_cast<std::size_t>(b)];
+inline bool PathSearch::openBefore(const Open& a, const Open& b) {
     // Among equal priorities the node farther along its route goes first, which settles ties on open
     // ground without spreading sideways.
-    return first.f < second.f || (first.f == second.f && first.g > second.g);
+    return a.f < b.f || (a.f == b.f && a.g > b.g);
 }
 
-inline void PathSearch::raiseOpen(std::int32_t index) {
-    auto at = static_cast<std::size_t>(grid[static_cast<std::size_t>(index)].heapIndex);
+inline void PathSearch::siftUp(std::size_t at, Open entry) {
     while (at > 0) {
         const std::size_t parent = (at - 1) / 2;
-        if (!openBefore(index, heap[parent])) {
+        if (!openBefore(entry, heap[parent])) {
             break;
         }
         heap[at] = heap[parent];
-        grid[static_cast<std::size_t>(heap[at])].heapIndex = static_cast<std::int32_t>(at);
+        cells[static_cast<std::size_t>(heap[at].index)].heapIndex = static_cast<std::int32_t>(at);
         at = parent;
     }
-    heap[at] = index;
-    grid[static_cast<std::size_t>(index)].heapIndex = static_cast<std::int32_t>(at);
+    cells[static_cast<std::size_t>(entry.index)].heapIndex = static_cast<std::int32_t>(at);
+    heap[at] = entry;
 }
 
-inline void PathSearch::pushOpen(std::int32_t index) {
-    heap.push_back(index);
-    grid[static_cast<std::size_t>(index)].heapIndex = static_cast<std::int32_t>(heap.size() - 1);
-    raiseOpen(index);
+inline void PathSearch::raiseOpen(std::int32_t index, std::int64_t f, std::int64_t g) {
+    siftUp(static_cast<std::size_t>(cells[static_cast<std::size_t>(index)].heapIndex), Open{f, g, index});
 }
 
-inline std::int32_t PathSearch::popOpen() {
-    const std::int32_t top = heap.front();
-    const std::int32_t last = heap.back();
+inline void PathSearch::pushOpen(std::int32_t index, std::int64_t f, std::int64_t g) {
+    heap.emplace_back();
+    siftUp(heap.size() - 1, Open{f, g, index});
+}
+
+inline PathSearch::Open PathSearch::popOpen() {
+    const Open top = heap.front();
+    const Open last = heap.back();
     heap.pop_back();
     const std::size_t size = heap.size();
     if (size > 0) {
@@ -215,12 +255,12 @@ inline std::int32_t PathSearch::popOpen() {
                 break;
             }
             heap[at] = heap[child];
-            grid[static_cast<std::size_t>(heap[at])].heapIndex = static_cast<std::int32_t>(at);
+            cells[static_cast<std::size_t>(heap[at].index)].heapIndex = static_cast<std::int32_t>(at);
             at = child;
         }
         heap[at] = last;
-        grid[static_cast<std::size_t>(last)].heapIndex = static_cast<std::int32_t>(at);
+        cells[static_cast<std::size_t>(last.index)].heapIndex = static_cast<std::int32_t>(at);
     }
-    grid[static_cast<std::size_t>(top)].heapIndex = -1;
+    cells[static_cast<std::size_t>(top.index)].heapIndex = Cell::closed;
     return top;
 }
