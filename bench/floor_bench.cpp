@@ -62,7 +62,9 @@ public:
     std::int64_t sightings = 0;
 
 private:
-    std::mt19937 random;
+    // A generator of a few bytes: a Mersenne twister's 5 KB a walker would make 20,000 walkers a bench of
+    // the generators' memory rather than of the floor.
+    std::minstd_rand random;
     std::int32_t side;
     float speed = 1.5f;
 };

@@ -145,9 +145,7 @@ void Application::render() {
     if (step <= 0) {
         return;
     }
-    if (window != nullptr) {
-        window->clear();
-    }
+    // The window itself is cleared by the renderer, and only when a new frame goes to it.
     if (worldCanvas != nullptr) {
         baseCanvas->clear();
         worldCanvas->clear();

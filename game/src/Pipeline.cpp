@@ -168,8 +168,10 @@ void init(int argc, char** argv) {
                   folder + "]");
     }
     if (!folder.isEmpty() && !dun::System::fileExists(folder + "/dunmoor.dp")) {
-        DUN_THROW("The game's data was not found! dunmoor.dp lies in the working folder, beside the game or in "
-                  "../share/dunmoor beside it. [path=" + folder + "]");
+        DUN_THROW(
+            "The game's data was not found! dunmoor.dp lies in the working folder, beside the game or in "
+            "../share/dunmoor beside it. [path=" +
+            folder + "]");
     }
     DataFolders::useGameFolder(folder);
     dun::Media::Config& base = folderSettings();
@@ -231,7 +233,8 @@ void keepPlayerSettings(const UserSettings& user) {
         user.save();
     } catch (const std::exception& e) {
         const std::string text = e.what();
-        std::fprintf(stderr, "Your settings could not be kept: %s\n", text.substr(0, text.find('\n')).c_str());
+        std::fprintf(stderr, "Your settings could not be kept: %s\n",
+                     text.substr(0, text.find('\n')).c_str());
         std::fflush(stderr);
     }
 }
@@ -249,8 +252,9 @@ void changeSettings(const std::vector<SettingChange>& changes) {
             changed.set(key, value);
         }
     }
-    const bool sizeChanges = std::any_of(changes.begin(), changes.end(),
-                                         [](const SettingChange& change) { return change.first == "windowDimensions"; });
+    const bool sizeChanges = std::any_of(changes.begin(), changes.end(), [](const SettingChange& change) {
+        return change.first == "windowDimensions";
+    });
     try {
         applyLayered(changed, sizeChanges);
     } catch (...) {
@@ -437,7 +441,8 @@ void resizeCanvases() {
 
 void presentFrame() {
     if (window != nullptr && renderer != nullptr) {
-        renderer->render(window->getNativeWindow(), window->getRenderContext(), windowDimensions);
+        renderer->render(window->getNativeWindow(), window->getRenderContext(), windowDimensions,
+                         window->takeRepaint());
     }
 }
 

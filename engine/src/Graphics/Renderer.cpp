@@ -87,7 +87,8 @@ void Renderer::addCanvas(Canvas* canvas) {
     memories.emplace_back();
 }
 
-void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int, 2>& windowSize) {
+void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int, 2>& windowSize,
+                      bool repaint) {
     SDL_Window* const previousWindow = SDL_GL_GetCurrentWindow();
     const SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     if (SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(context)) != 0) {
@@ -148,18 +149,44 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
         previousMemory = &memory;
     }
 
+    // A window keeps what it was last given: an idle screen need not be composited and sent again at every
+    // pass, which on a software rasteriser costs a whole frame's copy.
+    Presented now;
+    now.window = window;
+    now.windowSize = windowSize;
     if (previous != nullptr) {
+        now.canvas = previous;
+        now.version = previousMemory->version;
+        now.origin = previous->view.origin;
+        now.targetSize = previous->view.targetSize;
+        now.colour = previous->view.colour;
+        now.rotation = previous->rotation;
+        now.linearFilter = previous->linearFilter;
+    }
+    presentedLast = repaint || !presentedKnown || !(now == presented);
+    if (presentedLast) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (compositesAsCopy(*previous, windowSize)) {
+        if (previous != nullptr && compositesAsCopy(*previous, windowSize)) {
             copyImage(*previous, 0);
         } else {
-            setProjection(windowSize);
-            composite(*previous);
+            // The whole drawable, which may not have taken a new size yet.
+            int width = 0;
+            int height = 0;
+            SDL_GL_GetDrawableSize(window, &width, &height);
+            glViewport(0, 0, width, height);
+            glClear(GL_COLOR_BUFFER_BIT);
+            if (previous != nullptr) {
+                setProjection(windowSize);
+                composite(*previous);
+            }
         }
+        glFlush();
+        SDL_GL_SwapWindow(window);
+        presented = now;
+        presentedKnown = true;
+    } else {
+        glFlush();
     }
-
-    glFlush();
-    SDL_GL_SwapWindow(window);
     if (SDL_GL_MakeCurrent(previousWindow, previousContext) != 0) {
         DUN_THROW("Failed to switch render context back! [error=" + Util::BasicString<char>(SDL_GetError()) +
                   "]");

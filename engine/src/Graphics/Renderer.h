@@ -28,8 +28,12 @@ public:
 
     // Makes (window, context) current, draws every canvas, composites the result to the window, swaps
     // its buffers and makes the previously current window and context current again.
-    // `context` is the window's SDL_GLContext.
-    void render(SDL_Window* window, void* context, const Util::Vector<int, 2>& windowSize);
+    // `context` is the window's SDL_GLContext. A frame the same as the one the window shows is not
+    // presented again (the window keeps showing it) unless `repaint` says the window may have lost it.
+    void render(SDL_Window* window, void* context, const Util::Vector<int, 2>& windowSize,
+                bool repaint = false);
+    // Whether the last render presented its frame rather than leave the window's as it was.
+    bool presentedLastFrame() const { return presentedLast; }
 
     void setDrawPath(DrawPath path) { drawPath = path; }
     DrawPath getDrawPath() const { return drawPath; }
@@ -66,8 +70,25 @@ private:
     // `under` is null when there is nothing worth compositing underneath.
     void drawCanvas(const Canvas& canvas, const Canvas* under, const BatchDrawer::Frame& frame);
 
+    // What the window was last given: the last canvas's image as composited, on that window at that size.
+    struct Presented {
+        SDL_Window* window = nullptr;
+        Util::Vector<int, 2> windowSize{0, 0};
+        const Canvas* canvas = nullptr;
+        std::uint64_t version = 0;
+        Util::Vector<float, 2> origin{0.0f, 0.0f};
+        Util::Vector<float, 2> targetSize{0.0f, 0.0f};
+        Util::Vector<float, 4> colour{0.0f, 0.0f, 0.0f, 0.0f};
+        float rotation = 0.0f;
+        bool linearFilter = false;
+        friend bool operator==(const Presented&, const Presented&) = default;
+    };
+
     std::vector<Canvas*> canvases;
     std::vector<Memory> memories; // parallel to canvases
+    bool presentedKnown = false;
+    bool presentedLast = false;
+    Presented presented;
     DrawPath drawPath = DrawPath::Batched;
     ImmediateDrawer immediate;
     BatchDrawer batch;

@@ -367,11 +367,26 @@ void Window::dispatch(const void* sdlEvent) {
         }
         return;
     }
+    const std::uint32_t id = windowIdOf(e);
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (const auto found = windows.find(id); found != windows.end()) {
+                found->second->repaintWanted = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
     WindowEvent event;
     if (!translate(e, event)) {
         return;
     }
-    const std::uint32_t id = windowIdOf(e);
     if (id == 0) {
         // Events of the whole program (the quit request) reach every window.
         for (auto& entry : windows) {

@@ -39,6 +39,14 @@ public:
     // Filled by pumpMessages, emptied from the front by the main loop.
     std::deque<WindowEvent>& getEvents() { return events; }
 
+    // True once after the window system may have lost what the window showed (it was exposed, shown,
+    // restored or resized) and at first: the next frame must be presented even if it is the same.
+    bool takeRepaint() {
+        const bool wanted = repaintWanted;
+        repaintWanted = false;
+        return wanted;
+    }
+
     // Clears the colour buffer of the window itself to opaque black.
     void clear();
     void swapBuffers();
@@ -76,6 +84,7 @@ private:
     Util::Vector<int, 2> windowedSize{0, 0};
     Util::Vector<int, 2> windowedPosition{0, 0};
     bool destroyed = true;
+    bool repaintWanted = true;
     std::uint32_t windowId = 0;
 };
 

@@ -803,15 +803,20 @@ TEST_F(RendererTest, AnUnchangedCanvasKeepsItsImageAndAnyChangeDrawsItAgain) {
         EXPECT_EQ(after, fresh()) << c.name;
     }
 
-    // Nothing changed: neither canvas is cleared or drawn, and the window still gets the whole image.
+    // Nothing changed: neither canvas is cleared or drawn, and the window, which shows that frame already,
+    // is not given it again; when the window may have lost it, it gets the whole image.
     fill();
     render();
     paint(canvas);
     paint(top);
     fill();
     render();
+    EXPECT_FALSE(renderer.presentedLastFrame());
     EXPECT_EQ(test::readPixel(canvas.getFrameBuffer(), 20, 20, side), green);
     EXPECT_EQ(test::readPixel(top.getFrameBuffer(), 20, 20, side), green);
+    fill();
+    renderer.render(gl.window(), gl.context(), {side, side}, true);
+    EXPECT_TRUE(renderer.presentedLastFrame());
     glReadBuffer(GL_BACK);
     EXPECT_EQ(test::readPixel(0, 20, 20, side), green);
 
