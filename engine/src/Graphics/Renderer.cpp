@@ -6,6 +6,9 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 namespace dun::Graphics {
@@ -69,6 +72,70 @@ void copyImage(const Canvas& canvas, std::uint32_t target) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, size.x(), size.y(), 0, 0, size.x(), size.y(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+// A part of a canvas's image in its pixels, y down: left and top included, right and bottom not.
+struct Area {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Where the pixels of a canvas can differ between a frame drawn from `before` and one drawn from `after`
+// with the same camera onto the same image below: the boxes, old and new, of every quad or shape whose
+// vertices changed, widened by half their line width and a pixel's rounding. False when the frames differ
+// in more than vertices (other runs, textures or counts), or the area is most of the canvas anyway: then
+// the whole image is drawn.
+bool changedArea(const BatchDrawer::Frame& before, const BatchDrawer::Frame& after, const Canvas& canvas,
+                 Area& area) {
+    if (before.runs != after.runs || before.slots != after.slots ||
+        before.vertices.size() != after.vertices.size()) {
+        return false;
+    }
+    const Canvas::View& view = canvas.view;
+    float lowX = std::numeric_limits<float>::max();
+    float lowY = std::numeric_limits<float>::max();
+    float highX = std::numeric_limits<float>::lowest();
+    float highY = std::numeric_limits<float>::lowest();
+    const auto take = [&](const Geometry::Vertex& vertex, float margin) {
+        const float x = vertex.x * view.scale.x() + view.offset.x();
+        const float y = vertex.y * view.scale.y() + view.offset.y();
+        lowX = std::min(lowX, x - margin);
+        lowY = std::min(lowY, y - margin);
+        highX = std::max(highX, x + margin);
+        highY = std::max(highY, y + margin);
+    };
+    for (const BatchDrawer::Run& run : after.runs) {
+        // Quads stand alone in their runs; any other shape is the whole run.
+        const std::size_t step = run.mode == GL_QUADS ? 4 : std::max<std::size_t>(run.count, 1);
+        const float margin = run.lineWidth / 2.0f + 2.0f;
+        const std::size_t end = static_cast<std::size_t>(run.first) + run.count;
+        for (std::size_t first = run.first; first < end; first += step) {
+            const std::size_t last = std::min(first + step, end);
+            const auto from = static_cast<std::ptrdiff_t>(first);
+            const auto to = static_cast<std::ptrdiff_t>(last);
+            if (std::equal(before.vertices.begin() + from, before.vertices.begin() + to,
+                           after.vertices.begin() + from)) {
+                continue;
+            }
+            for (std::size_t i = first; i < last; ++i) {
+                take(before.vertices[i], margin);
+                take(after.vertices[i], margin);
+            }
+        }
+    }
+    const Util::Vector<int, 2>& resolution = canvas.getResolution();
+    if (!(lowX <= highX) || !std::isfinite(lowX) || !std::isfinite(highX) || !std::isfinite(lowY) ||
+        !std::isfinite(highY)) {
+        return false;
+    }
+    area.left = std::clamp(static_cast<int>(std::floor(lowX)), 0, resolution.x());
+    area.top = std::clamp(static_cast<int>(std::floor(lowY)), 0, resolution.y());
+    area.right = std::clamp(static_cast<int>(std::ceil(highX)), 0, resolution.x());
+    area.bottom = std::clamp(static_cast<int>(std::ceil(highY)), 0, resolution.y());
+    const long long covered = static_cast<long long>(area.right - area.left) * (area.bottom - area.top);
+    return covered * 3 < static_cast<long long>(resolution.x()) * resolution.y() * 2;
 }
 
 bool isSkipped(const Canvas& canvas) {
@@ -138,7 +205,20 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
         }
         Memory& memory = memories[i];
         if (!memory.known || !(setting == memory.setting) || !(collected == memory.frame)) {
+            // An animation on a still screen changes a few items: only the pixels they cover, before and
+            // after, are drawn again; the rest of the image is already what a whole drawing would give.
+            Area area;
+            const bool partial = memory.known && setting == memory.setting &&
+                                 changedArea(memory.frame, collected, *canvas, area);
+            if (partial) {
+                const int height = canvas->getResolution().y();
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(area.left, height - area.bottom, area.right - area.left, area.bottom - area.top);
+            }
             drawCanvas(*canvas, setting.under, collected);
+            if (partial) {
+                glDisable(GL_SCISSOR_TEST);
+            }
             memory.known = true;
             memory.setting = setting;
             ++memory.version;

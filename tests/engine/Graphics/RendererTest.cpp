@@ -828,6 +828,74 @@ TEST_F(RendererTest, AnUnchangedCanvasKeepsItsImageAndAnyChangeDrawsItAgain) {
     EXPECT_NE(images()[1], std::vector<Pixel>(side * side, green));
 }
 
+TEST_F(RendererTest, AChangeDrawsAgainOnlyWhatItCoversWithTheWholeDrawingsPixels) {
+    Texture texture = checker(false);
+    Sprite backdrop = plain({0, 0}, {side, side}, {1, 1, 1, 1});
+    backdrop.texture = &texture;
+    Sprite mover = plain({8, 8}, {12, 12}, {1, 0, 0, 0.5f});
+    Shape line;
+    line.first = {4, 50};
+    line.second = {30, 58};
+    line.colour = {0, 0, 1, 1};
+    line.lineWidth = 3;
+    // Every pass adds its items anew, as the game does.
+    const auto fill = [&] {
+        canvas.clear();
+        canvas.addSprite(&backdrop);
+        canvas.addSprite(&mover);
+        canvas.addLine(&line);
+    };
+    const auto whole = [&] {
+        Renderer reference;
+        reference.addCanvas(&canvas);
+        reference.render(gl.window(), gl.context(), {side, side});
+        return test::readPixels(canvas.getFrameBuffer(), side, side);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a sprite moved",
+         [&] {
+             mover.position = {30, 20};
+         }},
+        {"a sprite's colour",
+         [&] {
+             mover.colour = {0, 1, 0, 0.75f};
+         }},
+        {"a sprite's part of its texture",
+         [&] {
+             mover.textureCoordinates[1] = {0.5f, 0.0f};
+         }},
+        {"a wide line moved",
+         [&] {
+             line.first = {40, 10};
+         }},
+    };
+    for (const auto& c : changes) {
+        fill();
+        render();
+        c.change();
+        fill();
+        render();
+        EXPECT_EQ(test::readPixels(canvas.getFrameBuffer(), side, side), whole()) << c.name;
+    }
+
+    // What a change does not reach is not drawn again: paint behind the renderer's back stays there.
+    fill();
+    render();
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas.getFrameBuffer());
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    mover.position = {10, 10};
+    fill();
+    render();
+    EXPECT_EQ(at(side - 2, side - 2), green);
+    EXPECT_NE(at(16, 16), green);
+}
+
 TEST_F(RendererTest, AnImageCompositedAtItsOwnSizeArrivesPixelForPixel) {
     Canvas top;
     prepare(top);
