@@ -145,6 +145,11 @@ bool isSkipped(const Canvas& canvas) {
 
 } // namespace
 
+Renderer::Placement Renderer::Placement::of(const Canvas& canvas) {
+    return {canvas.view.origin, canvas.view.targetSize, canvas.view.colour, canvas.rotation,
+            canvas.linearFilter};
+}
+
 Renderer::Renderer() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
@@ -197,11 +202,7 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
         if (previousMemory != nullptr && !isBlank(*previousMemory)) {
             setting.under = previous;
             setting.underVersion = previousMemory->version;
-            setting.underOrigin = previous->view.origin;
-            setting.underTargetSize = previous->view.targetSize;
-            setting.underColour = previous->view.colour;
-            setting.underRotation = previous->rotation;
-            setting.underLinearFilter = previous->linearFilter;
+            setting.underPlacement = Placement::of(*previous);
         }
         Memory& memory = memories[i];
         if (!memory.known || !(setting == memory.setting) || !(collected == memory.frame)) {
@@ -237,11 +238,7 @@ void Renderer::render(SDL_Window* window, void* context, const Util::Vector<int,
     if (previous != nullptr) {
         now.canvas = previous;
         now.version = previousMemory->version;
-        now.origin = previous->view.origin;
-        now.targetSize = previous->view.targetSize;
-        now.colour = previous->view.colour;
-        now.rotation = previous->rotation;
-        now.linearFilter = previous->linearFilter;
+        now.placement = Placement::of(*previous);
     }
     presentedLast = repaint || !presentedKnown || !(now == presented);
     if (presentedLast) {

@@ -39,6 +39,16 @@ public:
     DrawPath getDrawPath() const { return drawPath; }
 
 private:
+    // Where and how a finished canvas's image is composited: what decides the pixels it puts down.
+    struct Placement {
+        Util::Vector<float, 2> origin{0.0f, 0.0f};
+        Util::Vector<float, 2> targetSize{0.0f, 0.0f};
+        Util::Vector<float, 4> colour{0.0f, 0.0f, 0.0f, 0.0f};
+        float rotation = 0.0f;
+        bool linearFilter = false;
+        static Placement of(const Canvas& canvas);
+        friend bool operator==(const Placement&, const Placement&) = default;
+    };
     // What sets a canvas's image apart from its items: its camera, its framebuffer and what lies under it.
     struct Setting {
         std::uint64_t imageSerial = 0; // the canvas's framebuffer
@@ -48,11 +58,7 @@ private:
         Util::Vector<float, 2> scale{0.0f, 0.0f};
         const Canvas* under = nullptr; // the image composited first; null when it is blank
         std::uint64_t underVersion = 0;
-        Util::Vector<float, 2> underOrigin{0.0f, 0.0f};
-        Util::Vector<float, 2> underTargetSize{0.0f, 0.0f};
-        Util::Vector<float, 4> underColour{0.0f, 0.0f, 0.0f, 0.0f};
-        float underRotation = 0.0f;
-        bool underLinearFilter = false;
+        Placement underPlacement;
         friend bool operator==(const Setting&, const Setting&) = default;
     };
     // What a canvas's framebuffer holds since the last pass that drew it.
@@ -76,11 +82,7 @@ private:
         Util::Vector<int, 2> windowSize{0, 0};
         const Canvas* canvas = nullptr;
         std::uint64_t version = 0;
-        Util::Vector<float, 2> origin{0.0f, 0.0f};
-        Util::Vector<float, 2> targetSize{0.0f, 0.0f};
-        Util::Vector<float, 4> colour{0.0f, 0.0f, 0.0f, 0.0f};
-        float rotation = 0.0f;
-        bool linearFilter = false;
+        Placement placement;
         friend bool operator==(const Presented&, const Presented&) = default;
     };
 
