@@ -7,6 +7,7 @@
 #include "Rooms/GameRoom.h"
 #include "support/EngineSession.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -73,21 +74,31 @@ TEST(MapReload, TwentyRoundsToTheMenuAndBackHoldWhatTheFirstHeld) {
     const std::string cellar = std::string(DUN_RUNTIME_DIR) + "/maps/Cellar.dmap";
     ASSERT_TRUE(passUntil(onTheMenu));
 
+    // The resident size wanders by tens of megabytes from round to round while the allocator's caches and
+    // the driver's pools fill (more so on a busy machine): the first five rounds' highest is compared with
+    // the last five rounds' lowest, which a leak of a map per round lifts by a hundred megabytes or more.
     long firstMemory = 0;
+    long lastMemory = 0;
     long firstFiles = 0;
     for (int round = 1; round <= 20; ++round) {
         application->startMap(cellar.c_str());
         ASSERT_TRUE(passUntil(playing)) << "round " << round;
         application->backToMenu();
         ASSERT_TRUE(passUntil(onTheMenu)) << "round " << round;
+        const long memory = residentKilobytes();
         if (round == 1) {
-            firstMemory = residentKilobytes();
             firstFiles = openFiles();
         }
+        if (round <= 5) {
+            firstMemory = std::max(firstMemory, memory);
+        }
+        if (round >= 16) {
+            lastMemory = round == 16 ? memory : std::min(lastMemory, memory);
+        }
     }
-    const long lastMemory = residentKilobytes();
     const long lastFiles = openFiles();
-    std::printf("resident memory after round 1: %ld kB, after round 20: %ld kB; open files %ld, %ld\n",
+    std::printf("resident memory, highest of rounds 1 to 5: %ld kB, lowest of rounds 16 to 20: %ld kB; open "
+                "files %ld, %ld\n",
                 firstMemory, lastMemory, firstFiles, lastFiles);
 
     EXPECT_EQ(lastFiles, firstFiles);
