@@ -23,37 +23,8 @@ String& currentGameFolder() {
     return folder;
 }
 
-} // namespace
-
-String DataFolders::findGameFolder(const String& executableFolder, const std::string& workingDirectory) {
-    if (holdsDataPackage(workingDirectory)) {
-        return {};
-    }
-    const std::filesystem::path beside(executableFolder.toStdString());
-    if (!executableFolder.isEmpty() && holdsDataPackage(beside)) {
-        return executableFolder;
-    }
-    const std::filesystem::path installed = (beside / ".." / "share" / "dunmoor").lexically_normal();
-    return String(installed.string());
-}
-
-const String& DataFolders::gameFolder() {
-    return currentGameFolder();
-}
-
-void DataFolders::useGameFolder(const String& folder) {
-    currentGameFolder() = folder;
-}
-
-String DataFolders::inGameFolder(const String& path) {
-    const String& folder = currentGameFolder();
-    if (folder.isEmpty() || path.isEmpty() || path.startsWith("/")) {
-        return path;
-    }
-    return folder.endsWith("/") ? folder + path : folder + "/" + path;
-}
-
-std::string DataFolders::homeFolder() {
+// $HOME, or the account's home folder when the variable is unset or empty; empty when neither is known.
+std::string homeFolder() {
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0') {
         return home;
@@ -71,6 +42,32 @@ std::string DataFolders::homeFolder() {
         return {};
     }
     return found->pw_dir;
+}
+
+} // namespace
+
+String DataFolders::findGameFolder(const String& executableFolder, const std::string& workingDirectory) {
+    if (holdsDataPackage(workingDirectory)) {
+        return {};
+    }
+    const std::filesystem::path beside(executableFolder.toStdString());
+    if (!executableFolder.isEmpty() && holdsDataPackage(beside)) {
+        return executableFolder;
+    }
+    const std::filesystem::path installed = (beside / ".." / "share" / "dunmoor").lexically_normal();
+    return String(installed.string());
+}
+
+void DataFolders::useGameFolder(const String& folder) {
+    currentGameFolder() = folder;
+}
+
+String DataFolders::inGameFolder(const String& path) {
+    const String& folder = currentGameFolder();
+    if (folder.isEmpty() || path.isEmpty() || path.startsWith("/")) {
+        return path;
+    }
+    return folder.endsWith("/") ? folder + path : folder + "/" + path;
 }
 
 String DataFolders::userDataFolder() {

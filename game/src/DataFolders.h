@@ -18,15 +18,12 @@ public:
     // the game names there reads as before; none found gives the executable's folder's "../share/dunmoor"
     // too, which the start then reports as missing data.
     static String findGameFolder(const String& executableFolder, const std::string& workingDirectory = ".");
-    // The game folder of this run, set by useGameFolder at the start (empty: the working directory).
-    static const String& gameFolder();
+    // Sets the game folder of this run at the start (empty: the working directory), for inGameFolder.
     static void useGameFolder(const String& folder);
     // A path a setting of the game folder names: an absolute one as it is, a relative one taken from the
     // game folder.
     static String inGameFolder(const String& path);
 
-    // $HOME, or the account's home folder when the variable is unset or empty; empty when neither is known.
-    static std::string homeFolder();
     // "$XDG_DATA_HOME/dunmoor" when the variable holds an absolute path, else "~/.local/share/dunmoor";
     // empty when there is no home folder either.
     static String userDataFolder();
