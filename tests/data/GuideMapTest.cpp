@@ -14,7 +14,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <regex>
 #include <set>
 #include <signal.h>
 #include <sstream>
@@ -87,8 +86,16 @@ std::string cellarEntries() {
     if (from == std::string::npos || to == std::string::npos) {
         return std::string();
     }
-    const std::string entries = guide.substr(from + command.size(), to - from - command.size());
-    return std::regex_replace(entries, std::regex(R"(\s*\\\n\s*)"), " ");
+    std::string entries;
+    std::istringstream lines(guide.substr(from + command.size(), to - from - command.size()));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t first = line.find_first_not_of(' ');
+        const std::size_t last = line.find_last_not_of(" \\");
+        if (first != std::string::npos) {
+            entries += (entries.empty() ? "" : " ") + line.substr(first, last + 1 - first);
+        }
+    }
+    return entries;
 }
 
 // The guide's map folder as the guide has the reader make it: the hand-written files, and beside them what
@@ -377,11 +384,15 @@ TEST(GuideMap, TheGuideShowsItsMapsFilesAndScreenshots) {
     const std::string guide = test::bytesOf(guideText).value_or("");
     ASSERT_FALSE(guide.empty()) << guideText;
 
+    // Images are linked as ![what it shows](making-maps/<name>).
     std::set<std::string> linked;
-    const std::regex image(R"(!\[[^\]]*\]\(making-maps/([^)\s]+)\))");
-    for (auto it = std::sregex_iterator(guide.begin(), guide.end(), image); it != std::sregex_iterator();
-         ++it) {
-        linked.insert((*it)[1].str());
+    const std::string link = "](making-maps/";
+    for (std::size_t at = guide.find(link); at != std::string::npos; at = guide.find(link, at + 1)) {
+        const std::size_t start = guide.rfind("![", at);
+        const std::size_t end = guide.find(')', at);
+        if (start != std::string::npos && guide.find('\n', start) > at && end != std::string::npos) {
+            linked.insert(guide.substr(at + link.size(), end - at - link.size()));
+        }
     }
     EXPECT_EQ(linked, std::set<std::string>(screenshots.begin(), screenshots.end()));
     for (const std::string& name : linked) {
