@@ -79,5 +79,8 @@ endif()
 # The map packer reads maps drawn in Tiled: XML through tinyxml2, layer data inflated by zlib.
 pkg_check_modules(TINYXML2 QUIET IMPORTED_TARGET tinyxml2)
 dun_require(TINYXML2_FOUND libtinyxml2-dev "tinyxml2")
+# Its validation report for editors is JSON.
+find_package(nlohmann_json 3 QUIET)
+dun_require(nlohmann_json_FOUND nlohmann-json3-dev "nlohmann/json")
 find_package(ZLIB QUIET)
 dun_require(ZLIB_FOUND zlib1g-dev "zlib")

@@ -165,9 +165,10 @@ void Application::render() {
     presentFrame();
 }
 
-void Application::startMap(const String& address, bool continuing) {
+void Application::startMap(const String& address, bool continuing, bool watching) {
     mapAddress = address;
     continuingMap = continuing;
+    watchingMap = watching;
     requestGameRoom(std::make_unique<GameRoom>());
 }
 
@@ -193,7 +194,7 @@ void Application::switchRooms() {
         // The new map starts loading before the old rooms go, so its loader runs while they are released.
         // Should it fail, the old rooms stay as they were.
         GameRoom* incoming = gameRoom;
-        incoming->loadMap(mapAddress, continuingMap);
+        incoming->loadMap(mapAddress, continuingMap, watchingMap);
         gameRoom = nullptr;
         releaseRooms();
         gameRoom = incoming;

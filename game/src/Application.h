@@ -39,8 +39,9 @@ public:
     void render();
 
     // Asks for the game room with this map at the next due update: from the campaign's save when
-    // `continuing` (a campaign without a usable save starts afresh), afresh otherwise.
-    void startMap(const String& address, bool continuing = false);
+    // `continuing` (a campaign without a usable save starts afresh), afresh otherwise; `watching` a map
+    // folder reloads it at each saved edit.
+    void startMap(const String& address, bool continuing = false, bool watching = false);
     // Asks for the main menu at the next due update.
     void backToMenu();
     // Makes the room the one to switch to at the next due update, replacing an earlier request.
@@ -111,6 +112,7 @@ private:
     GameRoom* gameRoom = nullptr;
     String mapAddress;
     bool continuingMap = false;
+    bool watchingMap = false;
     MapView view;
     StatisticsOverlay statistics;
     std::unique_ptr<InputRecorder> recorder;

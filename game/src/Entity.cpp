@@ -329,8 +329,10 @@ SoundEmitter::Sound* IEntity::readOptionalSound(dun::Media::Config& config, cons
     if (soundName.getLength() == 0) {
         return nullptr;
     }
-    const String address = (map != nullptr ? map->getAddress() : String()) + soundName;
-    return &audioManager[address];
+    if (map == nullptr) {
+        return &audioManager[soundName];
+    }
+    return &map->getAudio()[map->getAddress() + soundName];
 }
 
 std::vector<std::int32_t> IEntity::parseIdList(const String& text, const char* invalid, const String& context,

@@ -12,7 +12,8 @@
 
 Map::Map(FailureReporter reporter)
     : textures([this](std::exception_ptr failure) { reportFailure(std::move(failure)); }),
-      skins(textures, configs), failureReporter(std::move(reporter)), random(tick.load()) {
+      skins(textures, configs), failureReporter(std::move(reporter)), audio(&audioManager),
+      random(tick.load()) {
     music.setMusic(true);
 }
 
@@ -27,6 +28,10 @@ Map::~Map() {
     clearItems();
 }
 
+dun::System::Window* Map::getWindow() const {
+    return windowless ? nullptr : window.get();
+}
+
 void Map::clear() {
     if (loaderThread != nullptr) {
         cancelled = true;
@@ -35,6 +40,8 @@ void Map::clear() {
         loaderThread.reset();
         cancelled = false;
     }
+    // A cleared map plays nothing; its sounds may be read again.
+    music.stop();
     spriteList.clear();
     currentFloor = nullptr;
     // The copied floors list entities about to go.
@@ -64,6 +71,7 @@ void Map::clear() {
     screens.reset();
     skins.clear();
     player = nullptr;
+    state = Nothing;
     if (loaderContext != nullptr) {
         dun::System::Window::deleteContext(loaderContext);
         loaderContext = nullptr;

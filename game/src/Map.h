@@ -28,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <vector>
 
 class IEntity;
@@ -37,6 +39,10 @@ class MapFloor;
 
 // One playable level: its floors, tile kinds, entities and items by ID, its own asset managers, its
 // settings, and the play around them (loading screen, floor switches, pause). Loads on a thread of its own.
+namespace dun::System {
+class Window;
+} // namespace dun::System
+
 class Map {
 public:
     using String = dun::Util::BasicString<char>;
@@ -55,6 +61,30 @@ public:
     void setBackToMenu(std::function<void()> callback) { backToMenu = std::move(callback); }
     Map(const Map&) = delete;
     Map& operator=(const Map&) = delete;
+
+    // With a collector, a load notes each fault of a setting, tile, floor, item or entity there and goes on
+    // with the rest, passing over what the fault left unmade, and never enters play: a check of the map
+    // lists every fault in one pass. Without one (the game) the load stops at the first. Set before load.
+    void collectFaults(FailureReporter collector) { faultCollector = std::move(collector); }
+    // A map that is only checked uses no window even when the game has one: no GL contexts, no glyphs.
+    void setWindowless(bool value) { windowless = value; }
+    // The window the load uploads to and draws glyphs for; null without one or when windowless.
+    dun::System::Window* getWindow() const;
+    // The next load makes the player on this floor at this position (tiles) instead of where "Map.txt"
+    // puts it, unless the floor is gone or the position lies outside it. Used once.
+    void setPlayerStart(std::int32_t floorId, const dun::Util::Vec2f& position) {
+        playerStart.emplace(floorId, position);
+    }
+    // A load is under way, or has ended but the play step has not yet taken it up.
+    bool isLoading() const { return loaderThread != nullptr || state == Loading; }
+    // Whether "Map.txt" must hold its checksum (on by default). Off for a folder a map maker is editing.
+    void setChecksumRequired(bool required) { checksumRequired = required; }
+    // The sounds of this map, by address: the game's own manager unless the map was given another (a check
+    // of the map keeps its sounds apart from those the game is playing).
+    AudioManager& getAudio() { return *audio; }
+    void setAudio(AudioManager& manager) { audio = &manager; }
+    // The address of every floor layout file the last load read, in the order read.
+    const std::vector<String>& getLayoutAddresses() const { return layoutAddresses; }
 
     // Starts loading the map at the address on the loader thread and returns at once. A package address
     // ends with ':'; an address without one is a bare configuration file read against the default package.
@@ -209,7 +239,14 @@ public:
     const SoundEmitter& getMusic() const { return music; }
 
 private:
+    // Ends a collecting load whose faults leave nothing more to read (they have been noted).
+    struct LoadStopped {};
     void loaderRoutine(const String& configAddress);
+    // One piece of the load, run at once: with a fault collector, a fault it raises is noted and false
+    // returned; without one, the fault goes on up.
+    bool attempt(const std::function<void()>& piece);
+    // A Map.txt entry whose registration failed (its fault is noted): the factories pass over it.
+    bool isLeftOut(const String& section, const String& key) const;
     void reportFailure(std::exception_ptr failure);
     // On the main thread, once the load has been joined: the settings, and the floor and camera of the
     // load's checkpoint.
@@ -267,6 +304,17 @@ private:
     std::atomic<bool> cancelled{false};
     void* loaderContext = nullptr;
     FailureReporter failureReporter;
+    FailureReporter faultCollector;
+    bool faultNoted = false;
+    bool checksumRequired = true;
+    bool windowless = false;
+    std::optional<std::pair<std::int32_t, dun::Util::Vec2f>> playerStart;
+    AudioManager* audio;
+    // Of one collecting load: entries left unmade ("<section>/<key>") and floors whose section failed, so
+    // that what stands on them is not reported again.
+    std::set<String> leftOut;
+    std::set<std::int32_t> brokenFloors;
+    std::vector<String> layoutAddresses;
     MapView* view = nullptr;
     std::function<void()> backToMenu;
     // Where the campaign's saves go (empty: none are kept), whether the save there is still to be played

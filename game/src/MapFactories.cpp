@@ -9,6 +9,8 @@
 #include "utilities/StringConvert.h"
 #include "utilities/Throw.h"
 
+#include <optional>
+
 namespace {
 
 using dun::Util::BasicString;
@@ -46,35 +48,48 @@ const RegistrationTexts entityTexts{"Entities",
                                     "Entity object null in entity factory!",
                                     "[entity="};
 
-// Registers every object of one section under its ID, made by make(type name, ID).
+// One entry of a registration section, registered under its ID.
 template <typename Table, typename Make>
-void registerSection(dun::Media::Config& config, const RegistrationTexts& texts, const BasicString<char>& tag,
-                     Table& table, Make make) {
-    for (const auto& key : config.getKeyNames(texts.section)) {
-        const BasicString<char> context = " " + tag + texts.bracket + key + "]";
-        if (!config.hasSection(key)) {
-            DUN_THROW(texts.missingSection + context);
-        }
-        std::int32_t id = 0;
-        try {
-            id = dun::Util::toIntegral<std::int32_t>(config[texts.section][key]);
-        } catch (const std::exception&) {
-            DUN_THROW(texts.invalidId + context);
-        }
-        if (table.find(id) != table.end()) {
-            DUN_THROW(texts.duplicate + (" " + tag) + "[ID=" + dun::Util::toString(id) + "]");
-        }
-        auto& section = config[key];
-        const auto type = section.find("type");
-        if (type == section.end()) {
-            DUN_THROW(texts.missingType + context);
-        }
-        auto object = make(type->second, id);
-        if (object == nullptr) {
-            DUN_THROW(texts.nullObject + context);
-        }
-        table[id] = std::move(object);
+void registerEntry(dun::Media::Config& config, const RegistrationTexts& texts, const BasicString<char>& tag,
+                   Table& table, Make& make, const BasicString<char>& key) {
+    const BasicString<char> context = " " + tag + texts.bracket + key + "]";
+    if (!config.hasSection(key)) {
+        DUN_THROW(texts.missingSection + context);
     }
+    std::int32_t id = 0;
+    try {
+        id = dun::Util::toIntegral<std::int32_t>(config[texts.section][key]);
+    } catch (const std::exception&) {
+        DUN_THROW(texts.invalidId + context);
+    }
+    if (table.find(id) != table.end()) {
+        DUN_THROW(texts.duplicate + (" " + tag) + "[ID=" + dun::Util::toString(id) + "]");
+    }
+    auto& section = config[key];
+    const auto type = section.find("type");
+    if (type == section.end()) {
+        DUN_THROW(texts.missingType + context);
+    }
+    auto object = make(type->second, id);
+    if (object == nullptr) {
+        DUN_THROW(texts.nullObject + context);
+    }
+    table[id] = std::move(object);
+}
+
+// Registers every object of one section under its ID, made by make(type name, ID). Each entry is one
+// attempt; the entries that failed (left out, when the map collects its faults) are returned.
+template <typename Table, typename Make, typename Attempt>
+std::vector<BasicString<char>> registerSection(dun::Media::Config& config, const RegistrationTexts& texts,
+                                               const BasicString<char>& tag, Table& table, Make make,
+                                               Attempt attempt) {
+    std::vector<BasicString<char>> failed;
+    for (const auto& key : config.getKeyNames(texts.section)) {
+        if (!attempt([&] { registerEntry(config, texts, tag, table, make, key); })) {
+            failed.push_back(key);
+        }
+    }
+    return failed;
 }
 
 // Rows as the layout file holds them, each without the byte that ended the row before it. Rows end at a
@@ -124,49 +139,75 @@ void Map::populateManagers(dun::Media::Config& config) {
     }
     settings.name = config["Settings"]["name"];
     const String tag = getMapTag();
+    // Every missing section is said, but nothing is registered without all four.
+    bool sectionsFound = true;
     for (const char* section : {"Tiles", "Items", "Floors", "Entities"}) {
-        if (!config.hasSection(section)) {
-            DUN_THROW("Could not find \"" + String(section) + "\" section in map configuration! " + tag);
-        }
+        sectionsFound &= attempt([&] {
+            if (!config.hasSection(section)) {
+                DUN_THROW("Could not find \"" + String(section) + "\" section in map configuration! " + tag);
+            }
+        });
     }
+    if (!sectionsFound) {
+        throw LoadStopped{};
+    }
+    const auto tryEntry = [this](const std::function<void()>& piece) { return attempt(piece); };
+    const auto leave = [this](const char* section, const std::vector<String>& keys) {
+        for (const auto& key : keys) {
+            leftOut.insert(section + ("/" + key));
+        }
+    };
     {
         std::lock_guard guard(itemMutex);
-        registerSection(config, itemTexts, tag, items, [](const String& type, std::int32_t id) {
-            auto item = IItem::getItemObject(type);
-            if (item != nullptr) {
-                item->id = id;
-            }
-            return item;
-        });
+        leave("Items", registerSection(
+                           config, itemTexts, tag, items,
+                           [](const String& type, std::int32_t id) {
+                               auto item = IItem::getItemObject(type);
+                               if (item != nullptr) {
+                                   item->id = id;
+                               }
+                               return item;
+                           },
+                           tryEntry));
     }
     {
         std::lock_guard guard(tileMutex);
-        registerSection(config, tileTexts, tag, tiles, [this](const String& type, std::int32_t) {
-            auto tile = ITile::getTileObject(type);
-            if (tile != nullptr) {
-                tile->setMap(this);
-            }
-            return tile;
-        });
+        leave("Tiles", registerSection(
+                           config, tileTexts, tag, tiles,
+                           [this](const String& type, std::int32_t) {
+                               auto tile = ITile::getTileObject(type);
+                               if (tile != nullptr) {
+                                   tile->setMap(this);
+                               }
+                               return tile;
+                           },
+                           tryEntry));
     }
     {
         std::lock_guard guard(entityMutex);
-        registerSection(config, entityTexts, tag, entities, [this](const String& type, std::int32_t id) {
-            auto entity = IEntity::getEntityObject(type);
-            // Its init reads skins and sounds through the map, also for templates that stand on no floor.
-            if (entity != nullptr) {
-                entity->id = id;
-                entity->map = this;
-            }
-            return entity;
-        });
+        leave("Entities", registerSection(
+                              config, entityTexts, tag, entities,
+                              [this](const String& type, std::int32_t id) {
+                                  auto entity = IEntity::getEntityObject(type);
+                                  // Its init reads skins and sounds through the map, also for templates that
+                                  // stand on no floor.
+                                  if (entity != nullptr) {
+                                      entity->id = id;
+                                      entity->map = this;
+                                  }
+                                  return entity;
+                              },
+                              tryEntry));
     }
 }
 
 void Map::tileFactory(dun::Media::Config& config) {
     for (const auto& key : config.getKeyNames("Tiles")) {
-        const auto id = dun::Util::toIntegral<std::int32_t>(config["Tiles"][key]);
-        getTile(id)->init(config, key);
+        if (!isLeftOut("Tiles", key)) {
+            const auto id = dun::Util::toIntegral<std::int32_t>(config["Tiles"][key]);
+            // A tile that fails stays as far as it got: the cells that use it are still checked.
+            attempt([&] { getTile(id)->init(config, key); });
+        }
         ++loadProgress;
     }
     ++loadProgress;
@@ -179,83 +220,98 @@ void Map::floorFactory(dun::Media::Config& config) {
         if (cancelled) {
             return;
         }
-        const String floorTag = " " + tag + "[floor=" + key + "]";
-        if (!config.hasSection(key)) {
-            DUN_THROW("Could not find a floor section in map configuration!" + floorTag);
-        }
-        std::int32_t id = 0;
-        try {
-            id = dun::Util::toIntegral<std::int32_t>(config["Floors"][key]);
-        } catch (const std::exception&) {
-            DUN_THROW("Floor in map configuration is not a valid ID!" + floorTag);
-        }
-        if (hasFloor(id)) {
-            DUN_THROW("Floor value (ID) duplicate in map configuration! " + tag +
-                      "[ID=" + dun::Util::toString(id) + "]");
-        }
-        if (!config.hasKey(key, "dimensions")) {
-            DUN_THROW("Could not find \"dimensions\" key in floor configuration!" + floorTag);
-        }
-        const dun::Util::Vec2i dimensions(config[key]["dimensions"]);
-        if (!config.hasKey(key, "floorBinary")) {
-            DUN_THROW("Could not find \"floorBinary\" key in floor configuration!" + floorTag);
-        }
-
-        std::vector<std::uint8_t> bytes;
-        loadBinary(configs.getPrefix() + config[key]["floorBinary"], bytes);
-        const auto rows = layoutRows(bytes);
-        if (static_cast<std::int64_t>(rows.size()) != dimensions.y()) {
-            DUN_THROW("Floor file rows does not match specified number of rows in floor configuration!" +
-                      floorTag + "[file rows=" + dun::Util::toString(rows.size()) +
-                      "][floor rows=" + dun::Util::toString(dimensions.y()) + "]");
-        }
-        std::vector<std::vector<String>> cells;
-        cells.reserve(rows.size());
-        for (const auto& row : rows) {
-            cells.push_back(layoutCells(row));
-            if (static_cast<std::int64_t>(cells.back().size()) != dimensions.x()) {
-                DUN_THROW(
-                    "Floor file columns does not match specified number of columns in floor configuration!" +
-                    floorTag + "[file cols=" + dun::Util::toString(cells.back().size()) +
-                    "][floor cols=" + dun::Util::toString(dimensions.x()) + "]");
+        // A floor that fails is not made; what stands on it is not reported again.
+        std::optional<std::int32_t> floorId;
+        bool created = false;
+        const bool made = attempt([&] {
+            const String floorTag = " " + tag + "[floor=" + key + "]";
+            if (!config.hasSection(key)) {
+                DUN_THROW("Could not find a floor section in map configuration!" + floorTag);
             }
-        }
+            try {
+                floorId = dun::Util::toIntegral<std::int32_t>(config["Floors"][key]);
+            } catch (const std::exception&) {
+                DUN_THROW("Floor in map configuration is not a valid ID!" + floorTag);
+            }
+            const std::int32_t id = *floorId;
+            if (hasFloor(id)) {
+                DUN_THROW("Floor value (ID) duplicate in map configuration! " + tag +
+                          "[ID=" + dun::Util::toString(id) + "]");
+            }
+            if (!config.hasKey(key, "dimensions")) {
+                DUN_THROW("Could not find \"dimensions\" key in floor configuration!" + floorTag);
+            }
+            const dun::Util::Vec2i dimensions(config[key]["dimensions"]);
+            if (!config.hasKey(key, "floorBinary")) {
+                DUN_THROW("Could not find \"floorBinary\" key in floor configuration!" + floorTag);
+            }
 
-        // Counts checked first, so the floor is only made with dimensions its file really has.
-        MapFloor& floor = getFloor(id);
-        floor.setMap(this);
-        floor.create(id, dimensions);
-        for (std::int32_t r = 0; r < dimensions.y(); ++r) {
-            for (std::int32_t c = 0; c < dimensions.x(); ++c) {
-                const String& text = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
-                const String location = "[location=" + locationText(c, r) + "]";
-                std::int32_t tileId = 0;
-                try {
-                    tileId = dun::Util::toIntegral<std::int32_t>(text);
-                } catch (const std::exception&) {
-                    DUN_THROW("Tile in floor file not a valid ID!" + floorTag + "[tile=" + text.trim() + "]" +
-                              location);
+            std::vector<std::uint8_t> bytes;
+            layoutAddresses.push_back(configs.getPrefix() + config[key]["floorBinary"]);
+            loadBinary(layoutAddresses.back(), bytes);
+            const auto rows = layoutRows(bytes);
+            if (static_cast<std::int64_t>(rows.size()) != dimensions.y()) {
+                DUN_THROW("Floor file rows does not match specified number of rows in floor configuration!" +
+                          floorTag + "[file rows=" + dun::Util::toString(rows.size()) +
+                          "][floor rows=" + dun::Util::toString(dimensions.y()) + "]");
+            }
+            std::vector<std::vector<String>> cells;
+            cells.reserve(rows.size());
+            for (const auto& row : rows) {
+                cells.push_back(layoutCells(row));
+                if (static_cast<std::int64_t>(cells.back().size()) != dimensions.x()) {
+                    DUN_THROW("Floor file columns does not match specified number of columns in floor "
+                              "configuration!" +
+                              floorTag + "[file cols=" + dun::Util::toString(cells.back().size()) +
+                              "][floor cols=" + dun::Util::toString(dimensions.x()) + "]");
                 }
-                ITile* tile = nullptr;
-                {
-                    std::lock_guard guard(tileMutex);
-                    const auto found = tiles.find(tileId);
-                    if (found == tiles.end()) {
-                        DUN_THROW("Could not find tile (ID) used in floor file!" + floorTag +
-                                  "[tile=" + text.trim() + "]" + location);
+            }
+
+            // Counts checked first, so the floor is only made with dimensions its file really has.
+            MapFloor& floor = getFloor(id);
+            created = true;
+            floor.setMap(this);
+            floor.create(id, dimensions);
+            for (std::int32_t r = 0; r < dimensions.y(); ++r) {
+                for (std::int32_t c = 0; c < dimensions.x(); ++c) {
+                    const String& text = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                    const String location = "[location=" + locationText(c, r) + "]";
+                    std::int32_t tileId = 0;
+                    try {
+                        tileId = dun::Util::toIntegral<std::int32_t>(text);
+                    } catch (const std::exception&) {
+                        DUN_THROW("Tile in floor file not a valid ID!" + floorTag + "[tile=" + text.trim() +
+                                  "]" + location);
                     }
-                    tile = found->second.get();
+                    ITile* tile = nullptr;
+                    {
+                        std::lock_guard guard(tileMutex);
+                        const auto found = tiles.find(tileId);
+                        if (found == tiles.end()) {
+                            DUN_THROW("Could not find tile (ID) used in floor file!" + floorTag +
+                                      "[tile=" + text.trim() + "]" + location);
+                        }
+                        tile = found->second.get();
+                    }
+                    if (tile == nullptr) {
+                        DUN_THROW("Tile type in tile manager is null!" + floorTag +
+                                  "[ID=" + dun::Util::toString(tileId) + "]" + location);
+                    }
+                    MapCell& cell = floor.getCell(c, r);
+                    cell.tile = tile;
+                    cell.coordinate = {c, r};
+                    cell.worldPosition = isometricCellPosition({c, r}, tileDimensions);
+                    tile->hook(cell);
                 }
-                if (tile == nullptr) {
-                    DUN_THROW("Tile type in tile manager is null!" + floorTag +
-                              "[ID=" + dun::Util::toString(tileId) + "]" + location);
-                }
-                MapCell& cell = floor.getCell(c, r);
-                cell.tile = tile;
-                cell.coordinate = {c, r};
-                cell.worldPosition = isometricCellPosition({c, r}, tileDimensions);
-                tile->hook(cell);
             }
+        });
+        if (!made && floorId && (created || !hasFloor(*floorId))) {
+            // A floor left half-made has cells without tiles, which nothing may meet.
+            if (created) {
+                std::lock_guard guard(floorMutex);
+                floors.erase(*floorId);
+            }
+            brokenFloors.insert(*floorId);
         }
         ++loadProgress;
     }

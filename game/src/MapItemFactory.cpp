@@ -31,40 +31,45 @@ void Map::itemFactory(dun::Media::Config& config) {
         if (cancelled) {
             return;
         }
-        const String context = tag + "[item=" + key + "]";
-        const auto id = dun::Util::toIntegral<std::int32_t>(config["Items"][key]);
-        IItem* item = nullptr;
-        {
-            std::lock_guard guard(itemMutex);
-            auto& slot = items[id];
-            slot = IItem::getItemObject(config[key]["type"]);
-            item = slot.get();
-        }
-        item->id = id;
-        item->map = this;
-        item->name = typePrefix(item->type) + context;
+        if (!isLeftOut("Items", key)) {
+            attempt([&] {
+                const String context = tag + "[item=" + key + "]";
+                const auto id = dun::Util::toIntegral<std::int32_t>(config["Items"][key]);
+                IItem* item = nullptr;
+                {
+                    std::lock_guard guard(itemMutex);
+                    auto& slot = items[id];
+                    slot = IItem::getItemObject(config[key]["type"]);
+                    item = slot.get();
+                }
+                item->id = id;
+                item->map = this;
+                item->name = typePrefix(item->type) + context;
 
-        item->inventoryName = getStringOrThrow(config, key, "inventoryName", context);
-        if (item->inventoryName.trim().isEmpty()) {
-            item->inventoryName = item->name;
-        }
-        item->inventoryText.text = item->inventoryName;
-        // Glyphs are textures: without a window there is no context to make them in, and nothing to draw.
-        if (window != nullptr) {
-            item->inventoryText.font =
-                &fontManager[dataPackage + "fonts/lucon.ttf"](settings.inventoryTextSize, mipmapTextures)
-                     .getFont();
-        }
-        item->showInInventory = getNumberOrThrow(config, key, "showInInventory", context) != 0.0f;
+                item->inventoryName = getStringOrThrow(config, key, "inventoryName", context);
+                if (item->inventoryName.trim().isEmpty()) {
+                    item->inventoryName = item->name;
+                }
+                item->inventoryText.text = item->inventoryName;
+                // Glyphs are textures: without a window there is no context to make them in, and nothing to
+                // draw.
+                if (getWindow() != nullptr) {
+                    item->inventoryText.font = &fontManager[dataPackage + "fonts/lucon.ttf"](
+                                                    settings.inventoryTextSize, mipmapTextures)
+                                                    .getFont();
+                }
+                item->showInInventory = getNumberOrThrow(config, key, "showInInventory", context) != 0.0f;
 
-        if (config.hasKey(key, "skinConfig") && config.hasKey(key, "inventorySkin")) {
-            const String skinConfig = config[key]["skinConfig"];
-            const String skin = config[key]["inventorySkin"];
-            skins.prepareSkin(skinConfig, skin, context);
-            item->iconAnimator.setSkin(skins[skinConfig], skin);
-        }
+                if (config.hasKey(key, "skinConfig") && config.hasKey(key, "inventorySkin")) {
+                    const String skinConfig = config[key]["skinConfig"];
+                    const String skin = config[key]["inventorySkin"];
+                    skins.prepareSkin(skinConfig, skin, context);
+                    item->iconAnimator.setSkin(skins[skinConfig], skin);
+                }
 
-        item->init(config, key);
+                item->init(config, key);
+            });
+        }
         ++loadProgress;
     }
     ++loadProgress;

@@ -25,6 +25,10 @@ void Map::load(const String& mapAddress) {
         DUN_THROW(String("Cannot load a map while already loading another!"));
     }
     clear();
+    faultNoted = false;
+    leftOut.clear();
+    brokenFloors.clear();
+    layoutAddresses.clear();
     loadProgress = 0;
     loadTotal = 5;
     state = Loading;
@@ -46,7 +50,7 @@ void Map::load(const String& mapAddress) {
     textures.setPrefix(prefix);
     configs.setPrefix(prefix);
 
-    if (window != nullptr) {
+    if (getWindow() != nullptr) {
         if (loaderContext == nullptr) {
             try {
                 loaderContext = window->createSharedContext();
@@ -72,6 +76,32 @@ void Map::waitForLoad() {
             enterPlay();
         }
     }
+}
+
+bool Map::attempt(const std::function<void()>& piece) {
+    if (!faultCollector) {
+        piece();
+        return true;
+    }
+    try {
+        piece();
+        return true;
+    } catch (const dun::Util::Exception&) {
+        faultNoted = true;
+        faultCollector(std::current_exception());
+    } catch (const std::exception& e) {
+        faultNoted = true;
+        try {
+            DUN_THROW("std::exception: " + String(e.what()));
+        } catch (const dun::Util::Exception&) {
+            faultCollector(std::current_exception());
+        }
+    }
+    return false;
+}
+
+bool Map::isLeftOut(const String& section, const String& key) const {
+    return leftOut.contains(section + "/" + key);
 }
 
 void Map::loaderRoutine(const String& configAddress) {
@@ -112,10 +142,14 @@ void Map::loaderRoutine(const String& configAddress) {
         step(&Map::floorFactory);
         step(&Map::itemFactory);
         step(&Map::entityFactory);
-        // Saved before play starts, so the main thread never meets a half-made checkpoint or banner.
-        saveCheckpoint();
-        state = Playing;
+        // A map with faults noted is only being checked: what they left half-made never plays.
+        if (!faultNoted) {
+            // Saved before play starts, so the main thread never meets a half-made checkpoint or banner.
+            saveCheckpoint();
+            state = Playing;
+        }
     } catch (const LoadCancelled&) {
+    } catch (const LoadStopped&) {
     } catch (const dun::Util::Exception&) {
         reportFailure(std::current_exception());
     } catch (const std::exception& e) {
@@ -127,6 +161,7 @@ void Map::loaderRoutine(const String& configAddress) {
     } catch (...) {
         reportFailure(std::current_exception());
     }
+    playerStart.reset();
     if (current) {
         try {
             window->makeCurrent(nullptr);

@@ -80,42 +80,55 @@ void Map::settingsFactory(dun::Media::Config& config) {
     SettingsReader read(config, settings.name);
     // The name is needed by every message below, so it is taken before anything else.
     settings.name = read.text("name");
-    settings.checksum = read.text("checksum");
-    MapChecksum::verify(config, settings.name);
-
-    const String& tileText = read.text("tileDimensions");
-    settings.tileSize = read.decimal("tileDimensions");
-    if (settings.tileSize < 0.0f) {
-        DUN_THROW("\"tileDimensions\" value cannot be < 0! [map=" + settings.name + "][value=" + tileText +
-                  "]");
+    // Each setting is one attempt: a check of the map reports every bad one.
+    if (checksumRequired) {
+        attempt([&] {
+            settings.checksum = read.text("checksum");
+            MapChecksum::verify(config, settings.name);
+        });
+    } else {
+        settings.checksum = read.has("checksum") ? read.text("checksum") : String();
     }
-    settings.fogOfWar = read.flag("fogOfWar");
-    settings.revealOfWar = read.flag("revealOfWar");
-    settings.fogThroughWalls = read.flag("fogThroughWalls");
-    settings.fogTillLastWall = read.flag("fogTillLastWall");
-    settings.fogTint = dun::Util::Vec4f(read.text("fogTint"));
-    settings.floorFadeTime = read.decimal("floorFadeTime");
-    settings.deathFadeTime = read.decimal("deathFadeTime");
-    settings.cameraScale = read.decimal("cameraScale");
-    settings.overlaySkinConfig = read.text("overlaySkinConfig");
+
+    attempt([&] {
+        const String& tileText = read.text("tileDimensions");
+        settings.tileSize = read.decimal("tileDimensions");
+        if (settings.tileSize < 0.0f) {
+            DUN_THROW("\"tileDimensions\" value cannot be < 0! [map=" + settings.name +
+                      "][value=" + tileText + "]");
+        }
+    });
+    attempt([&] { settings.fogOfWar = read.flag("fogOfWar"); });
+    attempt([&] { settings.revealOfWar = read.flag("revealOfWar"); });
+    attempt([&] { settings.fogThroughWalls = read.flag("fogThroughWalls"); });
+    attempt([&] { settings.fogTillLastWall = read.flag("fogTillLastWall"); });
+    attempt([&] { settings.fogTint = dun::Util::Vec4f(read.text("fogTint")); });
+    attempt([&] { settings.floorFadeTime = read.decimal("floorFadeTime"); });
+    attempt([&] { settings.deathFadeTime = read.decimal("deathFadeTime"); });
+    attempt([&] { settings.cameraScale = read.decimal("cameraScale"); });
     settings.gameOverSkin = String();
-    if (read.has("gameOverSkin")) {
-        settings.gameOverSkin = read.text("gameOverSkin");
-        skins.prepareSkin(settings.overlaySkinConfig, settings.gameOverSkin, getMapTag());
-        screens.getGameOverAnimator().setSkin(skins[settings.overlaySkinConfig], settings.gameOverSkin);
-    }
-    settings.inventoryTextSize = read.integral("inventoryTextSize");
-    settings.inventoryIconDimensions = read.pair("inventoryIconDimensions");
-    settings.inventoryIconGap = read.pair("inventoryIconGap");
+    attempt([&] {
+        settings.overlaySkinConfig = read.text("overlaySkinConfig");
+        if (read.has("gameOverSkin")) {
+            settings.gameOverSkin = read.text("gameOverSkin");
+            skins.prepareSkin(settings.overlaySkinConfig, settings.gameOverSkin, getMapTag());
+            screens.getGameOverAnimator().setSkin(skins[settings.overlaySkinConfig], settings.gameOverSkin);
+        }
+    });
+    attempt([&] { settings.inventoryTextSize = read.integral("inventoryTextSize"); });
+    attempt([&] { settings.inventoryIconDimensions = read.pair("inventoryIconDimensions"); });
+    attempt([&] { settings.inventoryIconGap = read.pair("inventoryIconGap"); });
 
-    const std::int32_t trackCount = read.integral("soundtrackSize");
     soundtrack.clear();
     soundtrackIndex = 0;
-    for (std::int32_t i = 0; i < trackCount; ++i) {
-        const String& track = read.text("soundtrack" + dun::Util::toString(i));
-        soundtrack.push_back(&audioManager[configs.getPrefix() + track]);
-    }
-    settings.randomizeSoundtrack = read.flag("randomizeSoundtrack");
+    attempt([&] {
+        const std::int32_t trackCount = read.integral("soundtrackSize");
+        for (std::int32_t i = 0; i < trackCount; ++i) {
+            const String& track = read.text("soundtrack" + dun::Util::toString(i));
+            soundtrack.push_back(&(*audio)[configs.getPrefix() + track]);
+        }
+    });
+    attempt([&] { settings.randomizeSoundtrack = read.flag("randomizeSoundtrack"); });
 
     ++loadProgress;
 }

@@ -350,11 +350,12 @@ void startEngine() {
 void applyCommandLine() {
     const bool continuing =
         std::find(commandLine.begin(), commandLine.end(), "--continue") != commandLine.end();
+    const bool watching = std::find(commandLine.begin(), commandLine.end(), "--watch") != commandLine.end();
     for (const auto& argument : commandLine) {
         if (argument.startsWith("map")) {
             const auto pieces = dun::Util::split(argument, '=');
             if (pieces.size() == 2) {
-                application->startMap(pieces[1].trim(), continuing);
+                application->startMap(pieces[1].trim(), continuing, watching);
             }
         } else if (argument.startsWith("dev")) {
             const auto pieces = dun::Util::split(argument, '=');

@@ -394,6 +394,15 @@ SkinSet::SkinAsset& SkinSet::operator[](const String& name) {
     return skins.try_emplace(name, *this, name).first->second;
 }
 
+std::vector<SkinSet::String> SkinSet::getNames() {
+    const std::lock_guard lock(mutex);
+    std::vector<String> names;
+    for (const auto& entry : skins) {
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
 void SkinSet::unloadAll() {
     const std::lock_guard lock(mutex);
     for (auto& [name, skin] : skins) {

@@ -92,6 +92,8 @@ public:
     bool hasSkin(const String& name);
     // The skin of that name, created empty if missing.
     SkinAsset& operator[](const String& name);
+    // The name of every skin made, in byte order.
+    std::vector<String> getNames();
     // Unloads every skin; the skins themselves stay.
     void unloadAll();
 

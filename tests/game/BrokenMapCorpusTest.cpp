@@ -4,10 +4,10 @@
 #include "Map.h"
 #include "MapChecksum.h"
 #include "Media/Config.h"
-#include "Media/Zip.h"
 #include "Pipeline.h"
 #include "System/Window.h"
 #include "support/FirstLine.h"
+#include "support/GameFolder.h"
 #include "support/MapFixture.h"
 #include "support/TempDir.h"
 
@@ -165,14 +165,7 @@ void apply(const fs::path& folder, const Edit& edit) {
 
 // The shipped Cellar unpacked into the folder, as a map maker would have it before packing.
 void unpackCellar(const fs::path& folder) {
-    dun::Media::Zip zip;
-    zip.fileToZip(String((std::string(DUN_RUNTIME_DIR) + "/maps/Cellar.dmap").c_str()));
-    for (const auto& [directory, files] : zip) {
-        for (const auto& [name, bytes] : files) {
-            writeFile(folder / (directory.toStdString() + name.toStdString()),
-                      std::string(bytes.begin(), bytes.end()));
-        }
-    }
+    test::unpackShippedMap("Cellar", folder);
 }
 
 std::string withFolder(std::string text, const std::string& folder) {

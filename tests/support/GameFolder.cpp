@@ -4,6 +4,7 @@
 #include "support/MapFixture.h"
 #include "support/ZipWriter.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace test {
@@ -15,6 +16,20 @@ std::filesystem::path shippedMap(const std::string& name) {
 }
 
 } // namespace
+
+void unpackShippedMap(const std::string& name, const std::filesystem::path& folder) {
+    dun::Media::Zip zip;
+    zip.fileToZip(shippedMap(name).string().c_str());
+    for (const auto& [directory, files] : zip) {
+        for (const auto& [file, bytes] : files) {
+            const auto path = folder / (directory.toStdString() + file.toStdString());
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+        }
+    }
+}
 
 GameFolder::GameFolder(const std::vector<std::string>& maps, const std::string& settings) {
     write("config.txt", settings);

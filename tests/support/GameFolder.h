@@ -15,6 +15,10 @@ using LineEdits = std::vector<std::pair<std::string, std::string>>;
 // A folder the real game runs in, laid out as an installation is: "config.txt" with the settings, the
 // build's data package beside it, and the named shipped maps of the build in maps/ (maps/<name>.dmap).
 // Removed with everything in it at scope end, like any TempDir.
+// Writes every file of the build's shipped maps/<name>.dmap into the folder, made if need be: the map as a
+// map maker has it before packing (its Map.txt with the checksum packing filled in).
+void unpackShippedMap(const std::string& name, const std::filesystem::path& folder);
+
 class GameFolder : public TempDir {
 public:
     // An 800 × 600 window drawing at its own size: the size the screenshot checks' regions assume; the

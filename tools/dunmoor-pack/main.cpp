@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,11 +38,19 @@ const char* const usageText =
     "  dunmoor-pack checksum <Map.txt>      print the checksum of a map configuration\n"
     "  dunmoor-pack verify <package>        check the checksum of a map package's Map.txt and print\n"
     "                                       the map's name\n"
-    "  dunmoor-pack validate <package or folder>\n"
+    "  dunmoor-pack validate [--first] [--json] <package or folder>\n"
     "                                       load the map as the game does, without a window or\n"
     "                                       sound device (images and sounds decoded, skins built),\n"
-    "                                       and print the first fault, or the map's name and what it\n"
-    "                                       holds\n"
+    "                                       going on past each fault where the rest can still be\n"
+    "                                       read; print every fault, one per line, and their count,\n"
+    "                                       or the map's name and what it holds; then every warning\n"
+    "                                       (a configuration line without \"=\", a skin frame beyond\n"
+    "                                       its image, a file nothing names, a walker whose box does\n"
+    "                                       not fit where it stands, a portal's target or a spawn\n"
+    "                                       point on a cell that blocks). Warnings alone still exit 0.\n"
+    "                                       --first stops at the first fault, as the game does;\n"
+    "                                       --json prints the same as one JSON document on standard\n"
+    "                                       output\n"
     "  dunmoor-pack import-tmx <map.tmx> <folder>\n"
     "                                       turn an isometric Tiled map into a map folder (see the\n"
     "                                       README's section for map makers)\n"
@@ -172,9 +181,62 @@ int verify(const fs::path& package) {
     return ok;
 }
 
-int validate(const std::string& path) {
-    const MapValidator::Result result = MapValidator::validate(path);
-    std::fprintf(result.valid ? stdout : stderr, "%s\n", result.text.c_str());
+int usage(int code);
+
+std::string countText(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Faults first, each on a line of its own on standard error, so the first line is the game's message;
+// the summary of a map that loads on standard output; warnings after, marked as such.
+int validate(const std::vector<std::string>& args) {
+    MapValidator::Options options;
+    bool json = false;
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--first") {
+            options.firstOnly = true;
+        } else if (args[i] == "--json") {
+            json = true;
+        } else if (args[i].starts_with("--")) {
+            std::fprintf(stderr, "dunmoor-pack: unknown option \"%s\" for \"validate\"\n", args[i].c_str());
+            return usage(badUsage);
+        } else {
+            paths.push_back(args[i]);
+        }
+    }
+    if (paths.size() != 1) {
+        std::fputs("dunmoor-pack: wrong number of arguments for \"validate\"\n", stderr);
+        return usage(badUsage);
+    }
+    const MapValidator::Result result = MapValidator::validate(paths[0], options);
+    if (json) {
+        nlohmann::ordered_json report;
+        report["path"] = paths[0];
+        report["valid"] = result.valid;
+        if (result.valid) {
+            report["summary"] = result.summary;
+        }
+        report["faults"] = result.faults;
+        report["warnings"] = result.warnings;
+        // A map maker's files may hold any bytes; the report stays valid JSON whatever they are.
+        std::printf("%s\n", report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+        return result.valid ? ok : failed;
+    }
+    for (const auto& fault : result.faults) {
+        std::fprintf(stderr, "%s\n", fault.c_str());
+    }
+    if (result.valid) {
+        std::printf("%s\n", result.summary.c_str());
+        std::fflush(stdout);
+    }
+    for (const auto& warning : result.warnings) {
+        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+    }
+    if (!result.valid || !result.warnings.empty()) {
+        std::fprintf(stderr, "%s, %s\n", countText(result.faults.size(), "fault", "faults").c_str(),
+                     countText(result.warnings.size(), "warning", "warnings").c_str());
+    }
     return result.valid ? ok : failed;
 }
 
@@ -208,8 +270,8 @@ int main(int argc, char** argv) {
         if (command == "verify" && args.size() == 2) {
             return verify(args[1]);
         }
-        if (command == "validate" && args.size() == 2) {
-            return validate(args[1]);
+        if (command == "validate") {
+            return validate(args);
         }
         if (command == "import-tmx" && args.size() == 3) {
             TmxImporter::import(args[1], args[2]);

@@ -74,10 +74,14 @@ void Config::dataToConfig(const std::vector<std::uint8_t>& bytes) {
 
 void Config::parseLines(const std::vector<String>& lines) {
     Section* current = &sections[String()];
+    std::uint32_t number = 0;
     for (const String& line : lines) {
+        ++number;
         const char* text = line.c_str();
         const std::uint32_t length = line.getLength();
         bool inHeader = false;
+        bool used = false;
+        bool blank = true;
         std::uint32_t headerStart = 0;
         for (std::uint32_t i = 0; i < length; ++i) {
             const char c = text[i];
@@ -85,6 +89,7 @@ void Config::parseLines(const std::vector<String>& lines) {
                 if (c == ']') {
                     // Only the first ']' names the section; the rest of a header line has no effect.
                     current = &sections[trimBlanks(text + headerStart, text + i)];
+                    used = true;
                     break;
                 }
                 continue;
@@ -100,8 +105,13 @@ void Config::parseLines(const std::vector<String>& lines) {
             if (c == '=') {
                 // Everything after the first '=' is the value, ';' and '[' included.
                 (*current)[trimBlanks(text, text + i)] = trimBlanks(text + i + 1, text + length);
+                used = true;
                 break;
             }
+            blank = blank && (c == ' ' || c == '\t');
+        }
+        if (!used && (inHeader || !blank)) {
+            ignoredLines.emplace_back(number, trimBlanks(text, text + length));
         }
     }
 }

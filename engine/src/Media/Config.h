@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace dun::Media {
@@ -29,11 +30,16 @@ public:
     bool hasKey(const String& section, const String& key);
     std::vector<String> getSectionNames() const;
     std::vector<String> getKeyNames(const String& section);
+    // The lines every fill so far passed over although they were neither blank, a comment nor a section
+    // header: lines without "=" (or a header without its "]"), by line number in their fill (from 1) and
+    // text. A map maker's typo reads as nothing; a check of the map warns about these.
+    const std::vector<std::pair<std::uint32_t, String>>& getIgnoredLines() const { return ignoredLines; }
 
 private:
     void parseLines(const std::vector<String>& lines);
 
     std::map<String, Section> sections;
+    std::vector<std::pair<std::uint32_t, String>> ignoredLines;
 };
 
 } // namespace dun::Media

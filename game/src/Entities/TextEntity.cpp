@@ -56,7 +56,7 @@ void TextEntity::init(dun::Media::Config& config, const String& entry) {
     lines.clear();
     // Glyphs are textures: without a window there is no context to make them in, and nothing to draw.
     dun::Graphics::Font* font = nullptr;
-    if (window != nullptr) {
+    if (map != nullptr ? map->getWindow() != nullptr : window != nullptr) {
         font = &fontManager[dataPackage + "fonts/lucon.ttf"](fontSize, mipmapTextures).getFont();
     }
     // The configuration holds one line per entry, so line breaks are written as the two characters \n.

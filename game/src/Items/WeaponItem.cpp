@@ -36,7 +36,8 @@ void WeaponItem::init(dun::Media::Config& config, const String& entry) {
     if (config.hasKey(entry, "useSound")) {
         useSound = config[entry]["useSound"];
         if (!useSound.isEmpty()) {
-            useSoundAsset = &audioManager[(map != nullptr ? map->getAddress() : String()) + useSound];
+            useSoundAsset =
+                map != nullptr ? &map->getAudio()[map->getAddress() + useSound] : &audioManager[useSound];
         }
     }
 }

@@ -121,6 +121,11 @@ void AudioManager::update(const dun::Util::Vector<float, 2>& listener) {
     }
 }
 
+void AudioManager::forget(const String& prefix) {
+    std::lock_guard lock(mutex);
+    std::erase_if(assets, [&](const auto& entry) { return entry.first.startsWith(prefix); });
+}
+
 void AudioManager::clear() {
     std::lock_guard lock(mutex);
     std::exception_ptr failure;

@@ -69,6 +69,10 @@ public:
     // Emitters that were playing are left idle and can play again after the next init.
     void clear();
 
+    // Removes every sound whose address starts with the prefix, so that the next request reads its file
+    // again (a map folder being edited). None of them may be playing.
+    void forget(const String& prefix);
+
     std::size_t getSourceCount() const;
     std::size_t getFreeSourceCount() const;
     std::size_t getPlaybackCount() const;

@@ -54,6 +54,15 @@ ConfigManager::String ConfigManager::getPrefix() {
     return prefix;
 }
 
+std::vector<ConfigManager::String> ConfigManager::getAddresses() {
+    std::lock_guard guard(mutex);
+    std::vector<String> addresses;
+    for (const auto& entry : assets) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}
+
 void ConfigManager::clear() {
     std::lock_guard guard(mutex);
     for (auto& [key, asset] : assets) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 // Configurations by address, each loaded on its first request. A map's manager carries the map's
 // package address as its prefix, so its files are named relative to the package.
@@ -41,6 +42,8 @@ public:
     // Set before the first request; keys already made keep their old prefix.
     void setPrefix(const String& prefix);
     String getPrefix();
+    // The address of every configuration requested, prefix included, in byte order.
+    std::vector<String> getAddresses();
     // Unloads and destroys every configuration; references handed out before become invalid.
     void clear();
 

@@ -35,6 +35,15 @@ bool SkinManager::hasSkinSet(const String& configAddress) {
     return skinSets.find(configAddress) != skinSets.end();
 }
 
+std::vector<SkinManager::String> SkinManager::getAddresses() {
+    const std::lock_guard lock(mutex);
+    std::vector<String> addresses;
+    for (const auto& entry : skinSets) {
+        addresses.push_back(entry.first);
+    }
+    return addresses;
+}
+
 void SkinManager::clear() {
     const std::lock_guard lock(mutex);
     for (auto& [address, set] : skinSets) {

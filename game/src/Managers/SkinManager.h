@@ -7,6 +7,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 // The skin sets of one owner (a map, the main menu), one per skin configuration address, built skin by
 // skin on request through the owner's texture and config managers.
@@ -24,6 +25,8 @@ public:
     // The set of that configuration address, created empty if missing.
     SkinSet& operator[](const String& configAddress);
     bool hasSkinSet(const String& configAddress);
+    // The configuration address of every set, in byte order.
+    std::vector<String> getAddresses();
     // Unloads and destroys every set and skin; references handed out before become invalid.
     void clear();
 

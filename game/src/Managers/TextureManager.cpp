@@ -88,6 +88,16 @@ TextureManager::String TextureManager::getPrefix() {
     return prefix;
 }
 
+std::vector<std::pair<TextureManager::String, const TextureManager::TextureAsset*>>
+TextureManager::getAssets() {
+    std::lock_guard guard(mutex);
+    std::vector<std::pair<String, const TextureAsset*>> list;
+    for (const auto& [address, asset] : assets) {
+        list.emplace_back(address, &asset);
+    }
+    return list;
+}
+
 void TextureManager::setDecodeOnly(bool value) {
     std::lock_guard guard(mutex);
     mode = value ? Mode::Decode : Mode::Upload;

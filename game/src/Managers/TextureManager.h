@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 // Images by address, decoded and uploaded by two loader threads, each with its own GL context sharing
 // objects with the window's. A request returns at once; the texture fills in when a loader reaches it.
@@ -63,6 +65,8 @@ public:
     // Set before the first request; keys already made keep their old prefix.
     void setPrefix(const String& prefix);
     String getPrefix();
+    // The address of every image requested, prefix included, with its asset, in byte order.
+    std::vector<std::pair<String, const TextureAsset*>> getAssets();
     // Once, on the thread that owns the window's context, before the first request.
     void createContexts(dun::System::Window& window);
     // Without a window: every request decodes its image at once on the calling thread, checking it as a

@@ -73,6 +73,18 @@ TEST(ConfigParser, LinesFromMemory) {
     }
 }
 
+// What a map maker meant as a setting but wrote without "=" reads as nothing; the parser lists those lines
+// (not blanks, comments or headers) so that a check of the map can warn of them.
+TEST(ConfigParser, LinesThatSetNothingAreListedWithTheirNumbers) {
+    const std::string text = "; comment\n\n  \t\n[S]\nname Cellar\nkey ; = value\n[Broken\nk = v\n"
+                             "[S] trailing\n   ; indented comment\na[b = c\r\nlast";
+    Config config;
+    config.dataToConfig(std::vector<std::uint8_t>(text.begin(), text.end()));
+    const std::vector<std::pair<std::uint32_t, String>> expected{
+        {5, "name Cellar"}, {6, "key ; = value"}, {7, "[Broken"}, {11, "a[b = c"}, {12, "last"}};
+    EXPECT_EQ(config.getIgnoredLines(), expected);
+}
+
 TEST(ConfigParser, FilesMergeAndReadCrLfAlike) {
     test::TempDir dir;
     const auto first = dir.write("first.txt", "a = 1\r\nb = 2\r\n[S]\r\nx = { 1, 2 }");

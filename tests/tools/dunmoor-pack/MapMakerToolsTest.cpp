@@ -6,6 +6,7 @@
 
 #include "MapChecksum.h"
 #include "Media/Config.h"
+#include "support/GameFolder.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
@@ -13,11 +14,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
-#include <zip.h>
 
 namespace fs = std::filesystem;
 
@@ -52,25 +53,7 @@ ToolRun pack(const std::vector<std::string>& args) {
 
 // The shipped Cellar package unpacked into a folder: a complete map a test can break one piece of.
 void unpackCellar(const fs::path& folder) {
-    const std::string package = std::string(DUN_RUNTIME_DIR) + "/maps/Cellar.dmap";
-    int error = 0;
-    zip_t* zip = zip_open(package.c_str(), ZIP_RDONLY, &error);
-    ASSERT_NE(zip, nullptr);
-    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &stat);
-        const std::string name = stat.name;
-        if (name.empty() || name.back() == '/') {
-            continue;
-        }
-        std::string bytes(stat.size, '\0');
-        zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-        zip_fread(file, bytes.data(), stat.size);
-        zip_fclose(file);
-        fs::create_directories((folder / name).parent_path());
-        spill(folder / name, bytes);
-    }
-    zip_close(zip);
+    test::unpackShippedMap("Cellar", folder);
 }
 
 // Replaces the first match in the folder's Map.txt and stamps the checksum again, as packing would.
@@ -142,7 +125,7 @@ TEST(MapValidate, EachBrokenFolderGivesTheGamesFirstFault) {
          "error! [file=@/images/player.png, error=unknown image type]]\n"},
         {"soundtrack that is no MP3",
          [](const fs::path& f) { spill(f / "music/lantern.mp3", std::string(4096, 'x')); },
-         "MP3 decoder error! [error=No MPEG audio frames found.]\n(in "},
+         "MP3 decoder error! [error=No MPEG audio frames found.] (in "},
         {"missing layout file", [](const fs::path& f) { fs::remove(f / "cellar.txt"); },
          "Could not load file! [filepath=@/cellar.txt]\n"},
     };
@@ -238,5 +221,122 @@ TEST(ImportTmx, FaultsNameTheFileLayerAndTileOrObject) {
         EXPECT_EQ(run.status, 1) << c.body;
         EXPECT_EQ(run.err, "dunmoor-pack: " + expected + "\n") << c.body;
         EXPECT_FALSE(fs::exists(dir.path() / "out" / "Map.txt"));
+    }
+}
+
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (start < text.size()) {
+        lines.push_back(text.substr(start));
+    }
+    return lines;
+}
+
+// The Cellar with three faults in three places: a setting, the player's entry and a sound.
+void breakThrice(const fs::path& folder) {
+    unpackCellar(folder);
+    editMap(folder, "fogOfWar = 1", "fogOfWar = x");
+    editMap(folder, "maxTurnSpeed = [^\r\n]*\r?\n", "");
+    spill(folder / "music/lantern.mp3", std::string(4096, 'x'));
+}
+
+} // namespace
+
+TEST(MapValidate, ListsEveryFaultInOnePassOrStopsAtTheFirst) {
+    test::TempDir dir;
+    const fs::path folder = dir.path() / "Cellar";
+    breakThrice(folder);
+    const std::string first = "\"fogOfWar\" value is invalid! [map=The Cellar][value=x]";
+    const std::string second = "Could not find \"maxTurnSpeed\" key in configuration! "
+                               "[section=Wanderer][map=The Cellar][entity=Wanderer]";
+    const std::string third = "MP3 decoder error! [error=No MPEG audio frames found.] (in " +
+                              folder.string() + "/music/lantern.mp3)";
+
+    const ToolRun all = pack({"validate", folder.string()});
+    EXPECT_EQ(all.status, 1);
+    EXPECT_TRUE(all.out.empty()) << all.out;
+    EXPECT_EQ(linesOf(all.err), (std::vector<std::string>{first, second, third, "3 faults, 0 warnings"}));
+
+    const ToolRun once = pack({"validate", "--first", folder.string()});
+    EXPECT_EQ(once.status, 1);
+    EXPECT_EQ(linesOf(once.err), (std::vector<std::string>{first, "1 fault, 0 warnings"}));
+
+    const ToolRun json = pack({"validate", folder.string(), "--json"});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_TRUE(json.err.empty()) << json.err;
+    const auto report = nlohmann::json::parse(json.out);
+    EXPECT_EQ(report["path"], folder.string());
+    EXPECT_EQ(report["valid"], false);
+    EXPECT_EQ(report["faults"], nlohmann::json({first, second, third}));
+    EXPECT_EQ(report["warnings"], nlohmann::json::array());
+    EXPECT_FALSE(report.contains("summary"));
+}
+
+// Each kind of warning alone in an otherwise sound Cellar: the map still validates (exit 0, its summary),
+// and the warning is said after the summary, once for each place it is found.
+TEST(MapValidate, WarnsOfWhatLoadsButLooksLikeAMistake) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> change;
+        std::string warning;
+        std::size_t count = 1;
+    };
+    const std::vector<Case> cases = {
+        {"a line without \"=\"",
+         [](const fs::path& f) { editMap(f, "cameraScale = 1", "cameraScale = 1\ncameraZoom 2 ; mistyped"); },
+         "Configuration line without \"=\" is ignored! [file=Map.txt][line=22][text=cameraZoom 2 ; "
+         "mistyped]"},
+        {"a skin frame beyond its image",
+         [](const fs::path& f) {
+             const std::string skins = slurp(f / "OverlaySkins.txt");
+             const auto at = skins.find("sheetDimensions = { 2,");
+             ASSERT_NE(at, std::string::npos);
+             spill(f / "OverlaySkins.txt",
+                   skins.substr(0, at) + "sheetDimensions = { 3," + skins.substr(at + 22));
+         },
+         "Skin frame lies beyond its image! [skinConfig=OverlaySkins.txt][skin=gameOver][frame=2][image="
+         "images/overlay/gameOver.png][image size={ 960, 480 }][frame rectangle={ 960, 0 } { 480, 120 }]",
+         2},
+        {"a file nothing names",
+         [](const fs::path& f) {
+             fs::create_directories(f / "notes");
+             spill(f / "notes/todo.txt", "more foes");
+         },
+         "File is not used by the map! [file=notes/todo.txt]"},
+        {"a walker standing in a wall",
+         [](const fs::path& f) {
+             editMap(f, "position = \\{ 2.5, 2.5 \\}\r?\ndimensions = \\{ 0.5, 0.5 \\}",
+                     "position = { 3.9, 3.5 }\ndimensions = { 0.5, 0.5 }");
+         },
+         "Entity's box does not fit where it stands! [entity=Wanderer][floor=0][position={ 3.9, 3.5 }]"
+         "[dimensions={ 0.5, 0.5 }][blocking cell={ 4, 3 }]"},
+        {"a portal into a wall",
+         [](const fs::path& f) {
+             editMap(f, "targetPosition = \\{ 2.5, 3.5 \\}", "targetPosition = { 0.5, 0.5 }");
+         },
+         "Portal's target is on a cell that blocks! [entity="},
+        {"a spawn point in a wall",
+         [](const fs::path& f) { editMap(f, "spawnLocation = \\{ 11, 1 \\}", "spawnLocation = { 13, 1 }"); },
+         "Spawner's spawn point is on a cell that blocks! [entity="},
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const fs::path folder = dir.path() / "Cellar";
+        unpackCellar(folder);
+        c.change(folder);
+        const ToolRun run = pack({"validate", folder.string()});
+        EXPECT_EQ(run.status, 0) << c.what << "\n" << run.err;
+        EXPECT_TRUE(run.out.starts_with("The Cellar: ")) << c.what << "\n" << run.out;
+        const auto lines = linesOf(run.err);
+        ASSERT_EQ(lines.size(), c.count + 1) << c.what << "\n" << run.err;
+        EXPECT_EQ(lines[0].substr(0, 9 + c.warning.size()), "warning: " + c.warning) << c.what;
+        EXPECT_EQ(lines.back(), c.count == 1 ? "0 faults, 1 warning" : "0 faults, 2 warnings") << c.what;
     }
 }
