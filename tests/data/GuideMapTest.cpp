@@ -236,8 +236,9 @@ bool showsOneCampaign(const Screenshot& shot) {
 } // namespace
 
 // Written by hand, the folder's checksum is still 0, and validate refuses it with the message the guide
-// quotes. Given the checksum that "dunmoor-pack checksum" prints, it validates with the summary the guide
-// quotes, and so does the package that "build" makes of it, whose name "verify" reads.
+// quotes. Given the checksum that "dunmoor-pack checksum" prints, it validates without a warning and with
+// the summary the guide quotes, and so does the package that "build" makes of it, whose name "verify"
+// reads.
 TEST(GuideMap, TheHandWrittenFolderValidatesAndPacksAsTheGuideShows) {
     const std::string guide = test::bytesOf(guideText).value_or("");
     const test::TempDir dir;
@@ -265,6 +266,9 @@ TEST(GuideMap, TheHandWrittenFolderValidatesAndPacksAsTheGuideShows) {
     EXPECT_EQ(summary.rfind("Two Rooms: 1 floor, 4 entities", 0), 0U) << summary;
     EXPECT_NE(guide.find("\n" + summary + "\n"), std::string::npos)
         << "the guide quotes validate's summary: " << summary;
+    // Nothing to warn of: among other things, the guide unpacks no file of the Cellar's that the map leaves
+    // unused.
+    EXPECT_EQ(lineStarting(validated.output, "warning:"), "") << validated.output;
 
     const fs::path package = dir.path() / "TwoRooms.dmap";
     const Answer built = packTool("build " + quoted(folder) + " " + quoted(package));
