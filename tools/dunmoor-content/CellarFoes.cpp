@@ -337,7 +337,8 @@ std::string vec(double x, double y) {
 std::string section(const Strip& s) {
     return "\n[" + s.name + "]\nframes = " + std::to_string(s.frames) + "\nfps = " + std::to_string(s.fps) +
            "\nloop = " + std::to_string(s.loop) + "\nsheetImage = " + s.image +
-           "\nsheetPosition = " + vec(s.x, s.y) + "\nsheetDimensions = " + vec(s.frames, 1) +
+           "\nsheetPosition = " + vec(s.x, s.y) +
+           "\nsheetDimensions = " + (s.downward ? vec(1, s.frames) : vec(s.frames, 1)) +
            "\nframeDimensions = " + vec(s.width, s.height) + "\ndimensions = " + vec(s.width, s.height) +
            "\nframePivot = " + vec(-s.pivotX, -s.pivotY) + "\nframeSortDepth = 1\n";
 }

@@ -41,6 +41,8 @@ struct Strip {
     // The point of the frame that sits on the entity's position.
     double pivotX;
     double pivotY;
+    // The frames run down the sheet from (x, y) instead of across it.
+    bool downward = false;
 };
 
 // A two-float vector in the configuration's brace notation, without trailing zeros.

@@ -346,9 +346,10 @@ std::string foeSkins() {
                               std::string("images/moorkeep/foes/") + arrow + ".png", double(s * arrowSize), 0,
                               1, 1, 1, arrowSize, arrowSize, arrowSize / 2.0, arrowSize / 2.0 + 14});
         }
+        // The impact's frames lie below the sector's flight frame, one under another.
         strips.push_back({"arrowImpact" + std::to_string(s), "images/moorkeep/foes/arrow.png",
                           double(s * arrowSize), double(arrowSize), impactFrames, 16, 0, arrowSize, arrowSize,
-                          arrowSize / 2.0, arrowSize / 2.0 + 10});
+                          arrowSize / 2.0, arrowSize / 2.0 + 10, true});
     }
     strips.push_back({"fireRing0", "images/moorkeep/foes/fire.png", 0, 0, ringFrames, 12, 0, fireWidth,
                       fireHeight, fireWidth / 2.0, fireHeight / 2.0 + 12});
