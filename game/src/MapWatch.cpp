@@ -6,7 +6,10 @@
 
 MapWatch::MapWatch(const String& watched) : folder(watched), watcher(watched.toStdString()) {}
 
-MapWatch::~MapWatch() = default;
+MapWatch::~MapWatch() {
+    // A check under way writes its result into this object: it ends before the members go.
+    check.reset();
+}
 
 bool MapWatch::isBusy() const {
     return quiet >= 0.0f || check != nullptr;

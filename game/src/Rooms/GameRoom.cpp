@@ -18,7 +18,11 @@
 namespace KeyCode = dun::System::KeyCode;
 using dun::System::WindowEvent;
 
-GameRoom::~GameRoom() = default;
+GameRoom::~GameRoom() {
+    // The map's threads report through this room until the map has gone: it goes first.
+    map.reset();
+    watch.reset();
+}
 
 void GameRoom::unload() {
     map.reset();
