@@ -134,7 +134,9 @@ void Map::settingsFactory(dun::Media::Config& config) {
 }
 
 void Map::applySettings() {
-    if (worldCanvas != nullptr) {
+    // A map that is only checked (beside the game's own, on a thread of its own) leaves the game's
+    // camera alone.
+    if (worldCanvas != nullptr && !windowless) {
         worldCanvas->view.scale = {settings.cameraScale, settings.cameraScale};
     }
     const float size = settings.tileSize;
