@@ -87,9 +87,6 @@ void GameRoom::reloadWatched() {
     if (const IEntity* player = map->getPlayer(); player != nullptr && map->getCurrentFloor() != nullptr) {
         keptStart.emplace(player->floor, player->position);
     }
-    if (keptStart) {
-        map->setPlayerStart(keptStart->first, keptStart->second);
-    }
     if (application != nullptr) {
         keptView = application->getView();
     }
@@ -99,9 +96,21 @@ void GameRoom::reloadWatched() {
         reloading = true;
         reloadFailure = nullptr;
     }
-    map->clear();
+    // A map of its own, as the game makes one for each map it starts: the old one, its textures and its
+    // loader's contexts go first.
+    const String address = map->getAddress();
+    map.reset();
     if (watch->takeSoundChange()) {
-        audioManager.forget(map->getAddress());
+        audioManager.forget(address);
+    }
+    map = std::make_unique<Map>([this](std::exception_ptr failure) { reportFailure(std::move(failure)); });
+    map->setChecksumRequired(false);
+    if (application != nullptr) {
+        map->setView(&application->getView());
+        map->setBackToMenu([] { application->backToMenu(); });
+    }
+    if (keptStart) {
+        map->setPlayerStart(keptStart->first, keptStart->second);
     }
     map->load(watchedAddress);
 }
