@@ -327,14 +327,8 @@ TEST(GuideMap, DroppedIntoThePlayersMapsFolderItPlaysThroughTheDoor) {
     ASSERT_TRUE(game.moveMouse(700, 550));
     Screenshot shot;
     ASSERT_TRUE(Screenshot::waitFor(game, showsTitleScreen, shot, 60s)) << game.standardError();
-    // A click while the title screen still settles may be lost: "Campaigns" until the list shows.
-    bool listed = false;
-    for (const auto end = std::chrono::steady_clock::now() + 60s;
-         !listed && std::chrono::steady_clock::now() < end && game.isRunning();) {
-        ASSERT_TRUE(game.click(300, 160));
-        listed = Screenshot::waitFor(game, showsOneCampaign, shot, 3s);
-    }
-    ASSERT_TRUE(listed) << game.standardError();
+    // "Campaigns" until the list shows.
+    ASSERT_TRUE(Screenshot::clickUntil(game, 300, 160, showsOneCampaign, shot)) << game.standardError();
     // Away from the list's rows, so that no row is lit under the pointer.
     ASSERT_TRUE(game.moveMouse(700, 550));
     ASSERT_TRUE(Screenshot::waitFor(game, showsOneCampaign, shot, 10s));

@@ -109,15 +109,8 @@ TEST(EndToEndMoorKeep, FromTheMenuOverTheKeyThroughTheGateDownTheStairsToDeathAn
     ASSERT_TRUE(game.moveMouse(700, 550));
     Screenshot shot;
     ASSERT_TRUE(Screenshot::waitFor(game, showsTitleScreen, shot, 60s)) << game.standardError();
-    // A click that comes while the title screen still settles may be lost: click "Campaigns" until the
-    // list shows.
-    bool listed = false;
-    for (const auto end = std::chrono::steady_clock::now() + 60s;
-         !listed && std::chrono::steady_clock::now() < end && game.isRunning();) {
-        ASSERT_TRUE(game.click(300, 160));
-        listed = Screenshot::waitFor(game, showsMoorKeepInTheList, shot, 3s);
-    }
-    ASSERT_TRUE(listed) << game.standardError();
+    // "Campaigns" until the list shows.
+    ASSERT_TRUE(Screenshot::clickUntil(game, 300, 160, showsMoorKeepInTheList, shot)) << game.standardError();
 
     ASSERT_TRUE(game.click(200, 200));
     ASSERT_TRUE(Screenshot::waitFor(

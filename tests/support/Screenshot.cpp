@@ -59,6 +59,21 @@ bool Screenshot::waitFor(const GameProcess& game, const std::function<bool(const
     return waitFor(game, shows, last, limit);
 }
 
+bool Screenshot::clickUntil(GameProcess& game, int x, int y,
+                            const std::function<bool(const Screenshot&)>& shows, Screenshot& last,
+                            std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end && game.isRunning()) {
+        if (!game.click(x, y)) {
+            return false;
+        }
+        if (waitFor(game, shows, last, std::chrono::seconds(3))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 Screenshot Screenshot::fromXwd(const std::string& bytes) {
     // The header: 25 big-endian 32-bit fields, then the window name up to the header size, then the
     // colour map entries (12 bytes each), then the image.

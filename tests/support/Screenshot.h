@@ -28,6 +28,12 @@ public:
     // The same, for a caller who needs only the answer.
     static bool waitFor(const GameProcess& game, const std::function<bool(const Screenshot&)>& shows,
                         std::chrono::seconds limit = std::chrono::seconds(30));
+    // Clicks the window point, then waits a few seconds for what is looked for, again and again until it
+    // shows, the game ends or the limit passes: a click that comes while a screen still settles may be
+    // lost. The last shot is kept in `last`.
+    static bool clickUntil(GameProcess& game, int x, int y,
+                           const std::function<bool(const Screenshot&)>& shows, Screenshot& last,
+                           std::chrono::seconds limit = std::chrono::seconds(60));
     // Reads an xwd dump held in memory.
     static Screenshot fromXwd(const std::string& bytes);
 
