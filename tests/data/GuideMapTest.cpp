@@ -4,6 +4,7 @@
 #include "support/GameProcess.h"
 #include "support/PngWriter.h"
 #include "support/Screenshot.h"
+#include "support/ShellCommand.h"
 #include "support/VirtualDisplay.h"
 
 #include <algorithm>
@@ -43,25 +44,11 @@ const fs::path cellarPackage = fs::path(DUN_RUNTIME_DIR) / "maps/Cellar.dmap";
 // The screenshots the guide shows, all taken by the play test below.
 const std::vector<std::string> screenshots{"campaign-list.png", "west-room.png", "east-room.png"};
 
-struct Answer {
-    int status = -1;
-    std::string output;
-};
+using Answer = test::ShellCommand;
 
 // Runs a shell command and keeps what it printed on both streams.
 Answer run(const std::string& command) {
-    Answer answer;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return answer;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        answer.output += buffer;
-    }
-    const int raw = pclose(pipe);
-    answer.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return answer;
+    return test::ShellCommand::run(command);
 }
 
 std::string quoted(const fs::path& path) {

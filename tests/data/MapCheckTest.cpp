@@ -1,6 +1,7 @@
 #include "support/GameFolder.h"
 #include "support/GameProcess.h"
 #include "support/Screenshot.h"
+#include "support/ShellCommand.h"
 #include "support/VirtualDisplay.h"
 
 #include <algorithm>
@@ -34,27 +35,12 @@ std::vector<std::string> mapFolders() {
     return names;
 }
 
-struct ToolAnswer {
-    int status = -1;
-    std::string output;
-};
+using ToolAnswer = test::ShellCommand;
 
 // Runs the map tool on a package and keeps what it printed on both streams.
 ToolAnswer askPackTool(const std::string& action, const fs::path& package) {
-    const std::string command =
-        std::string(DUN_RUNTIME_DIR) + "/dunmoor-pack " + action + " '" + package.string() + "' 2>&1";
-    ToolAnswer answer;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return answer;
-    }
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        answer.output += buffer;
-    }
-    const int raw = pclose(pipe);
-    answer.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return answer;
+    return test::ShellCommand::run(std::string(DUN_RUNTIME_DIR) + "/dunmoor-pack " + action + " '" +
+                                   package.string() + "'");
 }
 
 class MapCheck : public ::testing::TestWithParam<std::string> {};
